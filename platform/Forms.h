@@ -1,0 +1,496 @@
+// The forms layer: application, forms and controls that hold their own state, realised by a backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TForm;
+class TControl;
+class TMainMenu;
+
+// ---------------------------------------------------------------------------------------------
+// Plain values of the layout
+
+struct Rect {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+using Color = std::uint32_t;  // 0xRRGGBB
+constexpr Color clBlack = 0x000000;
+constexpr Color clWhite = 0xFFFFFF;
+constexpr Color clRed = 0xFF0000;
+constexpr Color clBtnFace = 0xD4D0C8;  // the classic dialog grey
+
+struct FontSpec {
+    std::string Face = "MS Sans Serif";
+    int Height = 11;  // character height in pixels
+    bool Bold = false;
+    Color FontColor = clBlack;
+};
+
+// A 24-bit picture, rows top to bottom, 3 bytes (R, G, B) a pixel.
+struct Bitmap {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Rgb;
+};
+
+// Message box flags and results, numbered as the platform numbers them.
+constexpr unsigned MB_OK = 0x0;
+constexpr unsigned MB_ICONSTOP = 0x10;
+constexpr int IDOK = 1;
+
+// What a program change touched; a realised control's peer re-reads that part of the state.
+enum class Property { Text, Enabled, Visible, Checked, Position, Items, Bounds, Hint, Focus };
+
+// The backend's realisation of one control or form. The core calls Changed after a change
+// made by the program; a peer never calls back into a handler for such a change.
+class Peer {
+public:
+    virtual ~Peer() = default;
+    virtual void Changed(Property what) = 0;
+};
+
+enum class ControlKind {
+    Label,
+    Button,
+    CheckBox,
+    TrackBar,
+    ComboBox,
+    ListBox,
+    FileListBox,
+    Memo,
+    Edit,
+    GroupBox,
+    Panel,
+    Picture
+};
+
+const char* KindName(ControlKind kind);
+
+// ---------------------------------------------------------------------------------------------
+// Controls. Setters are the program's changes: they update the state and the peer and fire no
+// event. Methods named User... are user input (from a backend, or a test's click): they act
+// only when the control can take input, update the state and run the handler through the
+// application's dispatcher; they return false when the input was refused.
+
+class TControl {
+public:
+    TControl(TForm& form, TControl* parent, ControlKind kind, std::string name, Rect bounds);
+    virtual ~TControl() = default;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    ControlKind Kind() const { return kind_; }
+    const std::string& Name() const { return name_; }
+    TForm& Form() const { return form_; }
+    TControl* Parent() const { return parent_; }  // nullptr: directly on the form
+    const std::vector<TControl*>& Children() const { return children_; }
+
+    const Rect& Bounds() const { return bounds_; }
+    void SetBounds(const Rect& bounds);
+
+    // Caption of labels, buttons, check boxes, group boxes and panels; text of edits,
+    // combo boxes and memos.
+    const std::string& Text() const { return text_; }
+    void SetText(const std::string& text);
+
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint);
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+
+    // Order among the siblings that take focus; -1 for a control that never takes focus.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    bool TakesFocus() const { return tabOrder_ >= 0; }
+
+    // The control's own font, or nullopt for the form's.
+    const std::optional<FontSpec>& OwnFont() const { return font_; }
+    void SetFont(const FontSpec& font) { font_ = font; }
+    const FontSpec& EffectiveFont() const;
+
+    // Whether user input reaches the control now: visible and enabled itself and all its
+    // parents, on a form that is on screen and not covered by a modal window.
+    bool AcceptsInput() const;
+
+    Peer* ControlPeer() const { return peer_.get(); }
+    void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
+
+protected:
+    void Notify(Property what) const;
+    // Runs a handler of this control through the application's dispatcher.
+    void Fire(const std::function<void()>& handler) const;
+
+private:
+    friend class TForm;
+    TForm& form_;
+    TControl* parent_;
+    ControlKind kind_;
+    std::string name_;
+    Rect bounds_;
+    std::string text_;
+    std::string hint_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    int tabOrder_ = -1;
+    std::optional<FontSpec> font_;
+    std::vector<TControl*> children_;
+    std::unique_ptr<Peer> peer_;
+};
+
+class TLabel : public TControl {
+public:
+    TLabel(TForm& form, TControl* parent, std::string name, Rect bounds);
+    bool AutoSize = true;  // sizes itself to its text when realised
+    bool WordWrap = false;
+    bool Transparent = true;
+};
+
+class TButton : public TControl {
+public:
+    TButton(TForm& form, TControl* parent, std::string name, Rect bounds);
+    std::function<void()> OnClick;
+    bool UserClick();
+};
+
+class TCheckBox : public TControl {
+public:
+    TCheckBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+    bool Checked() const { return checked_; }
+    void SetChecked(bool checked);
+    std::function<void()> OnClick;  // runs after the state has changed
+    bool UserToggle();
+
+private:
+    bool checked_ = false;
+};
+
+class TTrackBar : public TControl {
+public:
+    TTrackBar(TForm& form, TControl* parent, std::string name, Rect bounds);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    void SetRange(int min, int max);
+    int Position() const { return position_; }
+    void SetPosition(int position);  // brought into range; fires nothing
+    int LineSize = 1;                 // arrow keys
+    int PageSize = 2;                 // page keys
+    bool TickMarks = false;
+    std::function<void()> OnChange;
+    // The user drags or steps the slider to a position (brought into range); fires OnChange
+    // when the position changed.
+    bool UserMoveTo(int position);
+
+private:
+    int min_ = 0, max_ = 10, position_ = 0;
+};
+
+class TComboBox : public TControl {
+public:
+    TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+    const std::vector<std::string>& Items() const { return items_; }
+    void SetItems(std::vector<std::string> items);
+    bool UserType(const std::string& text);  // edits the text field
+    bool UserPick(std::size_t index);        // picks an item from the drop-down list
+
+private:
+    std::vector<std::string> items_;
+};
+
+class TListBox : public TControl {
+public:
+    TListBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+    const std::vector<std::string>& Items() const { return items_; }
+    void SetItems(std::vector<std::string> items);
+
+private:
+    std::vector<std::string> items_;
+};
+
+// Lists the files of one folder that match its mask. Each ListFolder reads the folder afresh
+// (making it the current folder); a failure leaves folder and entries as they were.
+class TFileListBox : public TControl {
+public:
+    TFileListBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+    const std::string& Directory() const { return directory_; }
+    const std::string& Mask() const { return mask_; }
+    const std::vector<std::string>& Items() const { return items_; }
+    void ListFolder(const std::string& folder);
+
+private:
+    std::string directory_;
+    std::string mask_ = "*.bsp";
+    std::vector<std::string> items_;
+};
+
+// A multi-line text field. Text() holds the file's bytes with CR LF line breaks.
+class TMemo : public TControl {
+public:
+    TMemo(TForm& form, TControl* parent, std::string name, Rect bounds);
+    bool VerticalScrollBar = true;
+    bool WordWrap = true;
+    bool ReadOnly = false;
+    std::size_t Capacity = std::size_t{64} << 20;  // bytes; beyond it "Text exceeds memo capacity"
+
+    // Loads a text line file by bare name from the current folder, replacing the whole text:
+    // lone CR and lone LF become CR LF, the text ends at its first zero byte. On failure
+    // ("Cannot open file %s", "Text exceeds memo capacity") the text stays as it was.
+    void LoadFromFile(const std::string& name);
+    // Whether the last load cut the file's text at a zero byte; cleared by SetText.
+    bool CutAtZeroByte() const { return cutAtZero_; }
+    // Whether the text is shown as UTF-8 (it was valid UTF-8 when loaded) rather than as
+    // one character a byte; decided at each load and SetText.
+    bool ShownAsUtf8() const { return utf8_; }
+    // The first character the user typed that the text's 8-bit encoding cannot hold (as
+    // UTF-8), or empty; set by a backend whose widgets hold Unicode.
+    const std::string& UnencodableCharacter() const { return unencodable_; }
+    void SetUnencodableCharacter(const std::string& character) { unencodable_ = character; }
+
+    bool UserType(const std::string& text);  // replaces the text with what the user has typed
+
+private:
+    void TakeText(std::string text, bool cut);
+    bool cutAtZero_ = false;
+    bool utf8_ = true;
+    std::string unencodable_;
+};
+
+class TEdit : public TControl {
+public:
+    TEdit(TForm& form, TControl* parent, std::string name, Rect bounds);
+    bool UserType(const std::string& text);
+};
+
+class TGroupBox : public TControl {
+public:
+    TGroupBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+};
+
+class TPanel : public TControl {
+public:
+    TPanel(TForm& form, TControl* parent, std::string name, Rect bounds);
+    bool Raised = true;
+};
+
+class TImage : public TControl {
+public:
+    TImage(TForm& form, TControl* parent, std::string name, Rect bounds);
+    const Bitmap* Picture = nullptr;  // drawn unscaled at the top left corner
+};
+
+// ---------------------------------------------------------------------------------------------
+// Main menu
+
+class TMenuItem {
+public:
+    TMenuItem(TMainMenu& menu, std::string name, std::string caption);
+    TMenuItem(const TMenuItem&) = delete;
+    TMenuItem& operator=(const TMenuItem&) = delete;
+    const std::string& Name() const { return name_; }
+    const std::string& Caption() const { return caption_; }
+    const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+    TMenuItem& Add(std::string name, std::string caption);
+    TMainMenu& Menu() const { return menu_; }
+    std::function<void()> OnClick;
+    bool UserClick();
+
+private:
+    TMainMenu& menu_;
+    std::string name_;
+    std::string caption_;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+class TMainMenu {
+public:
+    TMainMenu(TForm& form, std::string name);
+    TMainMenu(const TMainMenu&) = delete;
+    TMainMenu& operator=(const TMainMenu&) = delete;
+    const std::string& Name() const { return name_; }
+    TForm& Form() const { return form_; }
+    const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+    TMenuItem& Add(std::string name, std::string caption);
+    // Depth-first search by item name; nullptr when absent.
+    TMenuItem* Find(const std::string& name) const;
+
+private:
+    TForm& form_;
+    std::string name_;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+enum class Placement { ScreenCenter, Designed };
+
+class TForm {
+public:
+    explicit TForm(std::string name);
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // Fixed layout, set by a window's constructor before it is realised.
+    std::string Caption;
+    int ClientWidth = 0, ClientHeight = 0;
+    bool MinimizeBox = true;  // single fixed border with system menu; never a maximise box
+    Placement Position = Placement::ScreenCenter;
+    int Left = 0, Top = 0;    // screen position, for Placement::Designed
+    FontSpec Font;
+    Color BackgroundColor = clBtnFace;
+    std::unique_ptr<TMainMenu> Menu;
+
+    std::function<void()> OnShow;
+
+    // Creates a control on this form; parent nullptr places it directly on the form.
+    template <class T>
+    T* Add(TControl* parent, std::string name, Rect bounds) {
+        auto owned = std::make_unique<T>(*this, parent, std::move(name), bounds);
+        T* raw = owned.get();
+        Adopt(std::move(owned));
+        return raw;
+    }
+    TMainMenu& AddMenu(std::string name);
+
+    // Every control in creation order.
+    const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    // Search by control name; nullptr when absent.
+    TControl* FindControl(const std::string& name) const;
+    // The controls that take focus, in keyboard tab order (depth first through the
+    // containers, each level by TabOrder).
+    std::vector<TControl*> FocusChain() const;
+
+    bool Visible() const { return visible_; }
+    bool Modal() const { return modal_; }
+    // Runs OnShow through the dispatcher (its failure shows the error box and the showing
+    // goes on), then puts the form on screen.
+    void Show();
+    // The same, modally: a real backend disables the other windows and runs a nested loop
+    // until the form is hidden.
+    int ShowModal();
+    // Hides the form; its controls keep their state.
+    void Close();
+    // The title bar's close box: the main form ends the program, any other form hides.
+    void UserClose();
+    // Whether the form takes input now: on screen and not below a modal form.
+    bool AcceptsInput() const;
+
+    TControl* Focused() const { return focused_; }
+    void SetFocus(TControl* control);
+    // Keys that the layer handles itself: Tab moves the focus along the focus chain, Enter
+    // presses the focused button only, Escape does nothing.
+    enum class Key { Tab, ShiftTab, Enter, Escape };
+    void UserKey(Key key);
+
+    Peer* FormPeer() const { return peer_.get(); }
+    void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
+    bool Realised() const { return peer_ != nullptr; }
+    bool ShownBefore() const { return shownBefore_; }
+
+private:
+    void Adopt(std::unique_ptr<TControl> control);
+    void RunShowHandler();
+    std::string name_;
+    std::vector<std::unique_ptr<TControl>> controls_;
+    bool visible_ = false;
+    bool modal_ = false;
+    bool shownBefore_ = false;
+    TControl* focused_ = nullptr;
+    std::unique_ptr<Peer> peer_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The backend: what a build realises the forms with (memory for tests, FLTK, Win32). Exactly
+// one is linked into a program and reached through Backend().
+
+class FormsBackend {
+public:
+    virtual ~FormsBackend() = default;
+    // Creates the native window and its controls' peers; called once, before the first show.
+    virtual void Realise(TForm& form) = 0;
+    // Puts a realised form on screen (centred on its first showing, as its placement says).
+    virtual void ShowForm(TForm& form) = 0;
+    // Puts it on screen modally and returns once it is hidden (the memory backend returns at
+    // once, leaving the form on screen for the test to drive).
+    virtual void RunModal(TForm& form) = 0;
+    virtual void HideForm(TForm& form) = 0;
+    // Dispatches input until the application is told to terminate.
+    virtual void RunMainLoop() = 0;
+    // Ends RunMainLoop and every nested loop.
+    virtual void Terminate() = 0;
+    // A message box owned by the application and modal to it; returns the pressed button.
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned flags) = 0;
+    // The application-wide hint switch changed.
+    virtual void HintsChanged(bool on) = 0;
+    // The application title changed (taskbar entry, window class).
+    virtual void TitleChanged(const std::string& title) = 0;
+};
+
+FormsBackend& Backend();
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    const std::string& Title() const { return title_; }
+    void SetTitle(const std::string& title);
+
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool on);
+
+    // Creates a form into its instance reference; the first form created is the main form.
+    template <class T>
+    void CreateForm(T*& reference) {
+        auto owned = std::make_unique<T>();
+        reference = owned.get();
+        AdoptForm(std::move(owned));
+    }
+    TForm* MainForm() const { return mainForm_; }
+    const std::vector<std::unique_ptr<TForm>>& Forms() const { return forms_; }
+
+    // Shows the main form and dispatches input until Terminate.
+    void Run();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    // The application error box: caption the title, text the message with "." appended,
+    // stop icon, one OK button.
+    void ShowError(const std::string& message);
+    // Runs one handler; a failure escaping it ends the handler and shows the error box.
+    void Dispatch(const std::function<void()>& handler);
+
+    // The topmost modal form on screen, or nullptr.
+    TForm* ActiveModal() const;
+
+private:
+    void AdoptForm(std::unique_ptr<TForm> form);
+    std::string title_;
+    bool showHint_ = false;
+    bool terminated_ = false;
+    TForm* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+// The one application object of the program; set while a TApplication exists.
+extern TApplication* Application;
+
+}  // namespace platform
