@@ -8,7 +8,8 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev l
       libfltk1.3-dev fonts-liberation
       xvfb xdotool x11-utils x11-xserver-utils imagemagick
       mingw-w64 wine wine32:i386
-      valgrind clang-tidy cppcheck dpkg-dev file util-linux)
+      valgrind clang-tidy cppcheck dpkg-dev file util-linux
+      time libxdamage-dev desktop-file-utils)
 
 missing=()
 for p in "${PKGS[@]}"; do
