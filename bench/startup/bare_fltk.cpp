@@ -1,0 +1,116 @@
+// The start-up yardstick: the launcher window's widgets in plain FLTK, with none of the program's logic.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Slider.H>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace {
+
+const char* const kStockMaps[] = {
+    "q2dm1", "q2dm2", "q2dm3", "q2dm4", "q2dm5", "q2dm6", "q2dm7", "q2dm8", "base1", "base2",
+    "base3", "train", "bunk1", "ware1", "ware2", "jail1", "jail2", "jail3", "jail4", "jail5",
+    "security", "mintro", "mine1", "mine2", "mine3", "mine4", "fact1", "fact3", "fact2", "power1",
+    "power2", "cool1", "waste1", "waste2", "waste3", "biggun", "hangar1", "space", "lab", "hangar2",
+    "command", "strike", "city1", "city2", "city3", "boss1", "boss2"};
+
+constexpr int kMenuHeight = 25;
+constexpr int kFontSize = 11;
+
+Fl_Group* GroupBox(int x, int y, int w, int h, const char* caption) {
+    auto* box = new Fl_Group(x, y + kMenuHeight, w, h, caption);
+    box->box(FL_ENGRAVED_FRAME);
+    box->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+    box->labelsize(kFontSize);
+    return box;
+}
+
+void Label(int x, int y, int w, int h, const char* text) {
+    auto* label = new Fl_Box(x, y + kMenuHeight, w, h, text);
+    label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    label->labelsize(kFontSize);
+}
+
+void Check(int x, int y, int w, int h, const char* caption, bool ticked = false) {
+    auto* check = new Fl_Check_Button(x, y + kMenuHeight, w, h, caption);
+    check->labelsize(kFontSize);
+    check->value(ticked);
+}
+
+void Slider(int x, int y, int w, int h, double max, double value) {
+    auto* slider = new Fl_Slider(FL_HOR_NICE_SLIDER, x, y + kMenuHeight, w, h, nullptr);
+    slider->bounds(0, max);
+    slider->step(1);
+    slider->value(value);
+}
+
+void Quit(Fl_Widget*, void*) { std::exit(0); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    Fl::set_font(FL_HELVETICA, "Liberation Sans");
+    FL_NORMAL_SIZE = kFontSize;
+    Fl::get_system_colors();
+
+    Fl_Double_Window window(321, 297 + kMenuHeight, "Kestrix for Morvanel v1.1");
+    window.callback(Quit);
+    auto* menu = new Fl_Menu_Bar(0, 0, 321, kMenuHeight);
+    menu->textsize(kFontSize);
+    menu->add("File/Exit", 0, Quit);
+    menu->add("Settings/Quake 2 Location");
+    menu->add("Settings/Edit Bots");
+    menu->add("Settings/Gameplay Settings");
+    menu->add("Help/Morvanel Readme");
+    menu->add("Help/About");
+
+    auto* panel = new Fl_Box(FL_UP_BOX, 0, kMenuHeight, 321, 297, nullptr);
+    (void)panel;
+
+    GroupBox(8, 8, 137, 89, "Bots");
+    Label(24, 32, 73, 13, "Number of Bots");
+    Label(104, 32, 6, 13, "3");
+    Fl_Group::current()->end();
+    Slider(16, 48, 121, 25, 50, 3);
+
+    GroupBox(168, 8, 145, 89, "Map")->end();
+    auto* map = new Fl_Input_Choice(184, 32 + kMenuHeight, 113, 21);
+    map->textsize(kFontSize);
+    for (const char* name : kStockMaps) map->add(name);
+    map->value("q2dm1");
+    Check(184, 64, 105, 17, "Use Custom Maps");
+
+    GroupBox(8, 104, 137, 65, "Skill");
+    Label(48, 120, 22, 13, "Skill:");
+    Label(72, 120, 6, 13, "2");
+    Slider(16, 136, 121, 25, 3, 2);
+    Fl_Group::current()->end();
+
+    GroupBox(168, 104, 145, 65, "Deathmatch Flags");
+    Check(176, 136, 89, 17, "Use DM Flags");
+    auto* view = new Fl_Button(268, 136 + kMenuHeight, 33, 17, "View");
+    view->labelsize(kFontSize);
+    Fl_Group::current()->end();
+
+    auto* launch = new Fl_Button(168, 184 + kMenuHeight, 145, 65, "Launch Quake 2");
+    launch->labelsize(kFontSize);
+
+    GroupBox(8, 176, 137, 105, "Advanced");
+    Check(24, 200, 97, 17, "Use Teamplay");
+    Check(24, 224, 113, 17, "Last man standing");
+    Check(24, 248, 113, 17, "Viewable Weapons", true);
+    Fl_Group::current()->end();
+    Check(200, 264, 81, 17, "Close on Exit");
+
+    window.end();
+    window.show(argc, argv);
+    return Fl::run();
+}

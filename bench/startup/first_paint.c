@@ -1,0 +1,163 @@
+/* Times one start of an X program: exec to the first paint of its window with a given name, then to its exit after a polite close. */
+#define _GNU_SOURCE
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+/* Windows come and go while we look at them; a BadWindow is not our failure. */
+static int IgnoreXErrors(Display* d, XErrorEvent* e) {
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+static double Now(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
+}
+
+static int HasName(Display* d, Window w, const char* name) {
+    char* got = NULL;
+    int same = 0;
+    if (XFetchName(d, w, &got) && got) {
+        same = strcmp(got, name) == 0;
+        XFree(got);
+    }
+    return same;
+}
+
+static void SendDelete(Display* d, Window w) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+static int Usage(void) {
+    fprintf(stderr, "usage: first_paint [-t SECONDS] WINDOW-NAME COMMAND [ARG...]\n"
+                    "prints: <ms to first paint> <ms to exit> <exit status>\n");
+    return 2;
+}
+
+int main(int argc, char** argv) {
+    double timeoutMs = 20000;
+    int arg = 1;
+    if (arg + 1 < argc && strcmp(argv[arg], "-t") == 0) {
+        timeoutMs = atof(argv[arg + 1]) * 1000.0;
+        arg += 2;
+    }
+    if (argc - arg < 2) return Usage();
+    const char* name = argv[arg];
+    char** command = argv + arg + 1;
+
+    Display* d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "first_paint: cannot open display\n");
+        return 1;
+    }
+    XSetErrorHandler(IgnoreXErrors);
+    int damageEvent, damageError;
+    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+        fprintf(stderr, "first_paint: the server has no DAMAGE extension\n");
+        return 1;
+    }
+    Window root = DefaultRootWindow(d);
+    /* Both are set up before the program exists, so neither its map nor its paint can be missed:
+       the root's damage includes the drawing into every window on it. */
+    XSelectInput(d, root, SubstructureNotifyMask);
+    XDamageCreate(d, root, XDamageReportRawRectangles);
+    XSync(d, True);
+
+    double start = Now();
+    pid_t child = fork();
+    if (child == 0) {
+        close(ConnectionNumber(d));
+        execvp(command[0], command);
+        fprintf(stderr, "first_paint: cannot run %s: %s\n", command[0], strerror(errno));
+        _exit(127);
+    }
+    if (child < 0) return 1;
+
+    Window target = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    double painted = -1;
+    int status = -1;
+    while (painted < 0) {
+        if (Now() - start > timeoutMs) break;
+        int got;
+        if (waitpid(child, &got, WNOHANG) == child) {
+            status = got;
+            break;
+        }
+        if (!XPending(d)) {
+            struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 10);
+            continue;
+        }
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapNotify && target == None && e.xmap.event == root &&
+            HasName(d, e.xmap.window, name)) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, e.xmap.window, &a)) {
+                target = e.xmap.window;
+                x = a.x;
+                y = a.y;
+                width = (unsigned)a.width;
+                height = (unsigned)a.height;
+            }
+        } else if (e.type == damageEvent + XDamageNotify && target != None) {
+            XDamageNotifyEvent* n = (XDamageNotifyEvent*)&e;
+            int left = n->area.x, top = n->area.y;
+            if (left < x + (int)width && left + n->area.width > x && top < y + (int)height &&
+                top + n->area.height > y)
+                painted = Now();
+        }
+    }
+
+    if (painted >= 0) SendDelete(d, target);
+    while (status == -1) {
+        int got;
+        pid_t r = waitpid(child, &got, WNOHANG);
+        if (r == child) {
+            status = got;
+            break;
+        }
+        if (Now() - start > timeoutMs) {
+            kill(child, SIGKILL);
+            waitpid(child, &got, 0);
+            fprintf(stderr, "first_paint: %s did not %s in time\n", command[0],
+                    painted < 0 ? "paint its window" : "exit after the close");
+            return 1;
+        }
+        usleep(1000);
+    }
+    double ended = Now();
+    if (painted < 0) {
+        fprintf(stderr, "first_paint: %s ended before painting a window named \"%s\"\n", command[0],
+                name);
+        return 1;
+    }
+    printf("%.2f %.2f %d\n", painted - start, ended - start,
+           WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    XCloseDisplay(d);
+    return 0;
+}
