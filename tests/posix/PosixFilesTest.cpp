@@ -1,0 +1,234 @@
+// The POSIX folders-and-files layer: folder-change codes, whole files, atomic replace, map listings.
+#include <sys/resource.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Failure.h"
+#include "platform/Files.h"
+#include "tests/posix/TestSupport.h"
+
+namespace {
+
+using testsupport::Exists;
+using testsupport::FailureOf;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+class PosixFilesTest : public testsupport::TempDirTest {
+protected:
+    // The names in the folder, sorted, to see that nothing was left behind.
+    std::vector<std::string> NamesIn(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(PosixFilesTest, FolderChangeCodesFollowTheWindowsNumbering) {
+    MakeFolder("game/baseq2");
+    WriteFileBytes(PathOf("plain"), "x");
+    std::filesystem::create_symlink("loop2", PathOf("loop1"));
+    std::filesystem::create_symlink("loop1", PathOf("loop2"));
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
+
+    struct Case {
+        std::string Path;
+        int Code;
+    };
+    const Case cases[] = {
+        {PathOf("game/baseq2"), 0},
+        {PathOf("game/baseq2/"), 0},
+        {PathOf("game/maps"), 2},              // last component missing, parent there
+        {PathOf("game/baseq2/maps/"), 2},
+        {" ", 2},                              // the location sentinel, relative to here
+        {PathOf("game/none/maps"), 3},         // parent missing
+        {" /baseq2/maps", 3},
+        {PathOf("plain"), 3},                  // a file where a folder should be
+        {PathOf("plain/maps"), 3},
+        {PathOf("loop1"), ELOOP},              // any other errno is passed on as it is
+        {PathOf(std::string(300, 'n')), ENAMETOOLONG},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(::chdir(Dir().c_str()), 0);
+        EXPECT_EQ(platform::TrySetCurrentFolder(c.Path), c.Code) << "[" << c.Path << "]";
+    }
+    ASSERT_EQ(platform::TrySetCurrentFolder(PathOf("game/baseq2")), 0);
+    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
+    EXPECT_EQ(FailureOf([&] { platform::SetCurrentFolder(PathOf("game/maps")); }), "File not found");
+    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
+}
+
+TEST_F(PosixFilesTest, FolderWithoutSearchPermissionIsAccessDenied) {
+    MakeFolder("closed/inner", 0755);
+    ::chmod(PathOf("closed").c_str(), 0600);
+    const std::string inner = PathOf("closed/inner");
+    const std::string closed = PathOf("closed");
+    KESTRIX_EXPECT_UNPRIVILEGED([&] {
+        testsupport::Findings findings;
+        findings.Check("closed", platform::TrySetCurrentFolder(closed), 5);
+        findings.Check("below closed", platform::TrySetCurrentFolder(inner), 5);
+        return findings.Text();
+    });
+}
+
+TEST(FolderChangeMessageTest, MessagesByCode) {
+    const std::pair<int, const char*> table[] = {
+        {2, "File not found"},       {3, "Invalid filename"},     {4, "Too many open files"},
+        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
+        {106, "Invalid numeric input"}, {40, "I/O error 40"},     {6, "I/O error 6"},
+    };
+    for (const auto& [code, message] : table) EXPECT_EQ(platform::FolderChangeMessage(code), message) << code;
+}
+
+TEST_F(PosixFilesTest, WholeFilesKeepEveryByte) {
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
+    const std::string bytes("a\r\nb\rc\nd\0e\xff\x80;\"", 14);
+    WriteFileBytes(PathOf("bot.cfg"), std::string(5000, 'o'));  // longer than what replaces it
+    platform::WriteWholeFile("bot.cfg", bytes);
+    EXPECT_EQ(ReadFileBytes(PathOf("bot.cfg")), bytes);
+    EXPECT_EQ(platform::ReadWholeFile("bot.cfg"), bytes);
+    platform::WriteWholeFile("empty", "");
+    EXPECT_EQ(platform::ReadWholeFile("empty"), "");
+}
+
+TEST_F(PosixFilesTest, FileErrors) {
+    MakeFolder("folder");
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
+    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("readme.txt"); }), "Cannot open file readme.txt");
+    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("folder"); }), "Cannot open file folder");
+    EXPECT_EQ(FailureOf([] { platform::WriteWholeFile("folder", "x"); }), "Cannot create file folder");
+    // A device that takes the open and refuses every byte: a write failing part-way.
+    EXPECT_EQ(FailureOf([] { platform::WriteWholeFile("/dev/full", "x"); }), "Stream write error");
+}
+
+TEST_F(PosixFilesTest, WriteIntoReadOnlyFolderCannotCreate) {
+    const std::string folder = MakeFolder("baseq2", 0555);
+    KESTRIX_EXPECT_UNPRIVILEGED([&] {
+        testsupport::Findings findings;
+        findings.Check("chdir", ::chdir(folder.c_str()), 0);
+        findings.Check("write", FailureOf([] { platform::WriteWholeFile("kestrix.tmp", "x"); }),
+                       "Cannot create file kestrix.tmp");
+        findings.Check("left nothing", Exists(folder + "/kestrix.tmp"), false);
+        return findings.Text();
+    });
+}
+
+TEST_F(PosixFilesTest, ReplaceKeepsModeAndLeavesNoTemporaryFile) {
+    const std::string folder = MakeFolder("tavrin");
+    WriteFileBytes(folder + "/bot.cfg", "old bots\r\n", 0640);
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    platform::ReplaceWholeFile("bot.cfg", "new bots\r\n");
+    EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "new bots\r\n");
+    struct stat info;
+    ASSERT_EQ(::stat("bot.cfg", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
+
+    platform::ReplaceWholeFile("fresh.cfg", "made");
+    EXPECT_EQ(ReadFileBytes(folder + "/fresh.cfg"), "made");
+}
+
+TEST_F(PosixFilesTest, ReplaceWritesThroughASymbolicLink) {
+    const std::string real = MakeFolder("real");
+    const std::string folder = MakeFolder("tavrin");
+    WriteFileBytes(real + "/bot.cfg", "old", 0600);
+    std::filesystem::create_symlink("../real/bot.cfg", folder + "/bot.cfg");
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    platform::ReplaceWholeFile("bot.cfg", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "/bot.cfg"));
+    EXPECT_EQ(ReadFileBytes(real + "/bot.cfg"), "new");
+    EXPECT_EQ(NamesIn(real), std::vector<std::string>{"bot.cfg"});
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
+}
+
+TEST_F(PosixFilesTest, ReplaceRefusesWhatCannotBeWrittenAndKeepsTheOldFile) {
+    const std::string lockedFile = MakeFolder("lockedfile", 0777);
+    WriteFileBytes(lockedFile + "/bot.cfg", "old", 0444);
+    const std::string lockedFolder = MakeFolder("lockedfolder", 0777);
+    WriteFileBytes(lockedFolder + "/bot.cfg", "old", 0666);
+    ::chmod(lockedFolder.c_str(), 0555);
+    KESTRIX_EXPECT_UNPRIVILEGED([&] {
+        testsupport::Findings findings;
+        for (const auto& folder : {lockedFile, lockedFolder}) {
+            findings.Check("chdir", ::chdir(folder.c_str()), 0);
+            findings.Check(folder, FailureOf([] { platform::ReplaceWholeFile("bot.cfg", "new"); }),
+                           "Cannot create file bot.cfg");
+            findings.Check(folder + " kept", ReadFileBytes(folder + "/bot.cfg"), "old");
+        }
+        return findings.Text();
+    });
+}
+
+TEST_F(PosixFilesTest, ReplaceThatFailsPartWayRemovesItsTemporaryFile) {
+    const std::string folder = MakeFolder("tavrin");
+    WriteFileBytes(folder + "/bot.cfg", "old", 0644);
+    const auto outcome = testsupport::RunInChild([&] {
+        // A file size limit makes the write fail after the temporary file exists.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+        testsupport::Findings findings;
+        findings.Check("chdir", ::chdir(folder.c_str()), 0);
+        findings.Check("replace", FailureOf([] { platform::ReplaceWholeFile("bot.cfg", std::string(4096, 'b')); }),
+                       "Stream write error");
+        return findings.Text();
+    });
+    ASSERT_TRUE(outcome.Ran) << outcome.Why;
+    EXPECT_EQ(outcome.Report, "");
+    EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "old");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
+}
+
+TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) {
+    const std::string maps = MakeFolder("game/baseq2/maps");
+    for (const char* name : {"b.bsp", "Zed.bsp", "A.BSP", "alpha.bsp", "c.Bsp", ".hidden.bsp", "x.bspx",
+                             "bsp", "notes.txt", "q2dm1.bsp.txt"}) {
+        WriteFileBytes(maps + "/" + name, "map");
+    }
+    WriteFileBytes(maps + "/readonly.bsp", "map", 0444);
+    MakeFolder("game/baseq2/maps/folder.bsp");
+    std::filesystem::create_symlink("b.bsp", maps + "/linked.bsp");
+    std::filesystem::create_symlink("missing.bsp", maps + "/dangling.bsp");
+    std::filesystem::create_symlink("folder.bsp", maps + "/tofolder.bsp");
+
+    const auto names = platform::ListPlainFiles(maps, ".bsp");
+    const std::vector<std::string> expected = {"A.BSP",  "alpha.bsp",    "b.bsp",  "c.Bsp",
+                                               "linked.bsp", "readonly.bsp", "Zed.bsp"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(maps).string());
+
+    MakeFolder("empty");
+    EXPECT_TRUE(platform::ListPlainFiles(PathOf("empty"), ".bsp").empty());
+}
+
+TEST_F(PosixFilesTest, ListPlainFilesFailureLeavesTheCurrentFolder) {
+    MakeFolder("game/baseq2");
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
+    const std::string here = platform::CurrentFolder();
+    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("game/baseq2/maps"), ".bsp"); }), "File not found");
+    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("nogame/baseq2/maps"), ".bsp"); }), "Invalid filename");
+    EXPECT_EQ(platform::CurrentFolder(), here);
+}
+
+TEST_F(PosixFilesTest, UnreadableMapsFolderFailsAndLeavesTheCurrentFolder) {
+    const std::string maps = MakeFolder("game/baseq2/maps");
+    WriteFileBytes(maps + "/q2dm1.bsp", "map");
+    ::chmod(maps.c_str(), 0311);  // can be entered, not read
+    const std::string start = Dir();
+    KESTRIX_EXPECT_UNPRIVILEGED([&] {
+        testsupport::Findings findings;
+        findings.Check("chdir", ::chdir(start.c_str()), 0);
+        findings.Check("listing", FailureOf([&] { platform::ListPlainFiles(maps, ".bsp"); }), "File access denied");
+        findings.Check("current folder", platform::CurrentFolder(), std::filesystem::canonical(start).string());
+        return findings.Text();
+    });
+}
+
+}  // namespace

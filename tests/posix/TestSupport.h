@@ -1,0 +1,196 @@
+// Shared helpers of the POSIX tests: a temporary folder fixture and running a body as an unprivileged user.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+// The user that permission cases run as: "nobody" on Debian.
+constexpr uid_t kUnprivilegedId = 65534;
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    ::chmod(path.c_str(), mode);
+}
+
+inline bool Exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// A fresh folder, open to every user so that unprivileged children can reach it, removed
+// afterwards; the current folder is put back as it was.
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrix-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+        ::chmod(dir_.c_str(), 0755);
+        previous_ = std::filesystem::current_path();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        // Folders made unreadable by a test must become removable again.
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 dir_, std::filesystem::directory_options::skip_permission_denied, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0755);
+        }
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    const std::string& Dir() const { return dir_; }
+    std::string PathOf(const std::string& relative) const { return dir_ + "/" + relative; }
+    std::string MakeFolder(const std::string& relative, mode_t mode = 0755) const {
+        const std::string path = PathOf(relative);
+        std::filesystem::create_directories(path);
+        ::chmod(path.c_str(), mode);
+        return path;
+    }
+
+private:
+    std::string dir_;
+    std::filesystem::path previous_;
+};
+
+struct ChildOutcome {
+    bool Ran = false;        // false: the body could not run as asked
+    std::string Why;         // why not, for the skip message
+    std::string Report;      // what the body returned; empty means it found nothing wrong
+    int ExitStatus = -1;     // the child's exit status (-1 when it did not exit normally)
+};
+
+// Runs the body in a forked child, so that it may change what the process is (its user,
+// its limits) or end it. The body returns a description of what went wrong, or the empty
+// text; gtest assertions do not reach across the fork. With dropPrivileges the child runs
+// as uid/gid 65534 when this process is root: root writes through read-only modes, so a
+// permission case run as root proves nothing.
+inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dropPrivileges = false) {
+    constexpr int kCannotRun = 77;
+    ChildOutcome outcome;
+    int report[2];
+    if (::pipe(report) != 0) {
+        outcome.Why = std::string("pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        outcome.Why = std::string("fork: ") + std::strerror(errno);
+        return outcome;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        std::string text;
+        int status = 0;
+        if (dropPrivileges && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)) {
+            text = std::string("cannot drop to uid 65534: ") + std::strerror(errno);
+            status = kCannotRun;
+        } else {
+            try {
+                text = body();
+            } catch (const std::exception& error) {
+                text = std::string("unexpected exception: ") + error.what();
+            }
+        }
+        if (::write(report[1], text.data(), text.size()) < 0) status = kCannotRun;
+        ::_exit(status);
+    }
+    ::close(report[1]);
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(report[0], buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        outcome.Report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (outcome.ExitStatus == kCannotRun) {
+        outcome.Why = outcome.Report;
+        outcome.Report.clear();
+        return outcome;
+    }
+    outcome.Ran = true;
+    return outcome;
+}
+
+inline ChildOutcome RunUnprivileged(const std::function<std::string()>& body) { return RunInChild(body, true); }
+
+// Collects a body's findings: Check("what", actual, expected) adds a line when they differ.
+class Findings {
+public:
+    template <class A, class B>
+    void Check(const std::string& what, const A& actual, const B& expected) {
+        if (!(actual == expected)) {
+            std::ostringstream line;
+            line << what << ": got [" << actual << "], want [" << expected << "]\n";
+            text_ += line.str();
+        }
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// The message of the Failure (or any exception) that the call throws, or "no failure".
+template <class Call>
+std::string FailureOf(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// Waits until the file exists (a process that outlives its parent writes it), at most a while.
+inline bool WaitForFile(const std::string& path, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!Exists(path)) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace testsupport
+
+// Runs the body unprivileged and turns its findings into the test's result, or a printed skip.
+#define KESTRIX_EXPECT_UNPRIVILEGED(body)                                               \
+    do {                                                                                \
+        const auto outcome_ = ::testsupport::RunUnprivileged(body);                      \
+        if (!outcome_.Ran) GTEST_SKIP() << "permission case skipped: " << outcome_.Why; \
+        EXPECT_EQ(outcome_.Report, "");                                                 \
+        EXPECT_EQ(outcome_.ExitStatus, 0);                                              \
+    } while (0)
