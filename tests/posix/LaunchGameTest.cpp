@@ -1,4 +1,6 @@
 // The game launch end to end with a fake game program, and starting programs on POSIX.
+#include <signal.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -186,6 +188,9 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
     // "game" is relative: its baseq2 is reached from here, but from inside baseq2 the game
     // directory "game" is another, missing folder.
     WriteFakeGame(MakeFolder("elsewhere/game/baseq2"), "inbase");
+    // The sentinel names a real folder here, so only the sentinel rule keeps the launch out.
+    WriteFakeGame(MakeFolder("elsewhere/ "), "blank");
+    MakeFolder("elsewhere/ /baseq2");
     struct Case {
         const char* What;
         std::optional<std::string> Location;
@@ -219,6 +224,8 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
         EXPECT_FALSE(Started("nobase"));
         EXPECT_FALSE(Started("elsewhere"));
         EXPECT_FALSE(Started("inbase"));
+        EXPECT_FALSE(Started("blank"));
+        EXPECT_FALSE(Exists(elsewhere_ + "/ /baseq2/kestrix.tmp"));
         std::filesystem::remove(elsewhere_ + "/game/baseq2/kestrix.tmp");
     }
 }
@@ -284,6 +291,34 @@ TEST_F(GameProcessTest, StartAndWaitGivesTheExitStatusAndSplitsTheCommandLineAtB
     EXPECT_FALSE(platform::ProgramExists("quake2.exe"));
     EXPECT_EQ(platform::StartAndWait("quake2", "  one  two three "), 7);
     EXPECT_EQ(Record("game"), "./quake2\none\ntwo\nthree\n" + std::filesystem::canonical(game_).string() + "\n");
+}
+
+TEST_F(GameProcessTest, GameGetsDefaultSignalsAndNoneOfTheLaunchersDescriptors) {
+    // Ignored and blocked signals survive an exec, and so do descriptors without close-on-exec.
+    WriteFileBytes(game_ + "/quake2",
+                   "#!/bin/sh\n{ grep -E '^Sig(Ign|Blk):' /proc/self/status;"
+                   " [ -e /proc/self/fd/$1 ] && echo inherited; } > '" + records_ + "/signals'\nexit 0\n",
+                   0755);
+    const auto outcome = testsupport::RunInChild([&] {
+        ::signal(SIGPIPE, SIG_IGN);
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGUSR1);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        const int inherited = 57;
+        if (::dup2(::open("/dev/null", O_RDONLY), inherited) != inherited) return std::string("dup2 failed");
+        if (::chdir(game_.c_str()) != 0) return std::string("chdir failed");
+        const int status = platform::StartAndWait("quake2", " " + std::to_string(inherited));
+        return status == 0 ? std::string() : "status " + std::to_string(status);
+    });
+    ASSERT_TRUE(outcome.Ran) << outcome.Why;
+    EXPECT_EQ(outcome.Report, "");
+    // Signals 1 to 31 are the standard ones; glibc keeps its own from 32 on as it likes.
+    const std::string record = Record("signals");
+    ASSERT_EQ(record.size(), 50u) << record;
+    EXPECT_EQ(record.substr(0, 8) + record.substr(25, 8), "SigBlk:\tSigIgn:\t") << record;
+    EXPECT_EQ(std::stoul(record.substr(16, 8), nullptr, 16) & 0x7fffffffu, 0u) << record;
+    EXPECT_EQ(std::stoul(record.substr(41, 8), nullptr, 16) & 0x7fffffffu, 0u) << record;
 }
 
 TEST_F(GameProcessTest, ProgramIsNeverLookedUpOnThePath) {
