@@ -1,0 +1,366 @@
+#!/usr/bin/env bash
+# End-to-end scenarios on the real kestrix under Xvfb: windows found by caption, clicks at layout coordinates, results read from disk.
+# usage: run.sh SCENARIO KESTRIX WM_CLOSE SHOT_DIR
+set -eEuo pipefail
+scenario=$1
+KESTRIX=$(realpath "$2")
+WM_CLOSE=$(realpath "$3")
+SHOTS=$4
+here=$(dirname "$(realpath "$0")")
+source "$here/display.sh"
+
+LAUNCHER="Kestrix for Morvanel v1.1"
+APP_TITLE="Kestrix Morvanel v1.1"
+CRLF=$'\r\n'
+
+T=$(mktemp -d)
+KESTRIX_PID=""
+step="setup"
+cleanup() {
+    if [ -n "$KESTRIX_PID" ]; then kill "$KESTRIX_PID" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$T"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL [$scenario / $step]: $*" >&2
+    screenshot "$SHOTS/$scenario-${step// /-}.png" || true
+    exit 1
+}
+trap 'fail "command failed at line $LINENO"' ERR
+
+# --- the game installation, a fake game and the program's environment -------------------------
+
+# A game directory with blanks in its path; the fake game records its folder, its arguments and
+# the launch script as it found it, one numbered call each.
+make_game() {
+    GAME="$T/Quake 2 Games/q2 dir"
+    mkdir -p "$GAME/baseq2" "$GAME/tavrin" "$T/calls" "$T/start" "$T/home"
+    cat >"$GAME/quake2" <<EOF
+#!/bin/sh
+n=\$(( \$(ls "$T/calls" | wc -l) / 2 + 1 ))
+{ printf 'cwd=%s\n' "\$PWD"; for a in "\$@"; do printf '[%s]\n' "\$a"; done; } >"$T/calls/\$n.args"
+cp baseq2/kestrix.tmp "$T/calls/\$n.script"
+EOF
+    chmod +x "$GAME/quake2"
+}
+
+STORE() { printf '%s/config/kestrix/settings.reg' "$T"; }
+
+start_kestrix() {
+    (cd "$T/start" && exec env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX") &
+    KESTRIX_PID=$!
+}
+
+# --- windows and input ---------------------------------------------------------------------------
+
+declare -A CLIENT_HEIGHT=(
+    ["$LAUNCHER"]=297 ["Kestrix Settings"]=188 ["Edit Bots"]=233 ["Gameplay Settings"]=314)
+
+window() { wait_window "$1" 15 || fail "no window \"$1\""; }
+gone() { wait_no_window "$1" 15 || fail "\"$1\" stayed on screen"; }
+
+# Clicks at client coordinates of the window with this caption: the window's own origin, below
+# a menu bar when it has one (the X window is the client area plus the bar).
+click() {
+    local caption=$1 x=$2 y=$3 id height
+    id=$(window "$caption")
+    height=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
+    local bar=$((height - ${CLIENT_HEIGHT[$caption]}))
+    xdotool mousemove --window "$id" "$x" $((y + bar)) click 1
+}
+# Clicks the middle of a control given by its layout rectangle (left, top, width, height,
+# already offset by its parents).
+click_control() { click "$1" $(($2 + $4 / 2)) $(($3 + $5 / 2)); }
+# Clicks a check box on its box, at its left edge.
+tick() { click "$1" $(($2 + 7)) $(($3 + $5 / 2)); }
+
+keys() {
+    local id
+    id=$(window "$1")
+    shift
+    xdotool windowfocus --sync "$id"
+    xdotool key --delay 15 "$@"
+}
+
+# "Menu" > item N of the launcher's menu bar: open the first menu with a click, move right to
+# the menu (no accelerator letters), then down to the item.
+menu() {
+    local rights=$1 downs=$2 id height bar
+    id=$(window "$LAUNCHER")
+    height=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
+    bar=$((height - ${CLIENT_HEIGHT[$LAUNCHER]}))
+    xdotool mousemove --window "$id" 14 $((bar / 2)) click 1
+    sleep 0.2  # the pull-down grabs the keyboard once it is mapped
+    local k=()
+    for ((i = 0; i < rights; i++)); do k+=(Right); done
+    for ((i = 0; i < downs; i++)); do k+=(Down); done
+    xdotool key --delay 40 "${k[@]}" Return
+}
+MENU_EXIT=(0 1)
+MENU_LOCATION=(1 1)
+MENU_EDIT_BOTS=(1 2)
+MENU_GAMEPLAY=(1 3)
+
+# Answers the message box with this caption with OK (its only button, which has the focus).
+answer_box() {
+    keys "$1" Return
+    gone "$1"
+}
+
+# The text of the message box with this caption, read from its pixels.
+box_text() {
+    local id
+    id=$(window "$1")
+    import -window "$id" "$T/box.png"
+    convert "$T/box.png" -colorspace gray -resize 400% "$T/box4.png"
+    tesseract "$T/box4.png" - 2>/dev/null | tr -s ' \n' '  '
+}
+
+# --- the launcher's layout: left, top, width, height in its client area -------------------------
+MAPBOX=(184 32 113 21)
+CUSTOMMAPBOX=(184 64 105 17)
+BOTSLIDER=(16 48 121 25)
+SKILLBAR=(16 136 121 25)
+ENABLEDMFLAGS=(176 136 89 17)
+VIEW=(268 136 33 17)
+LAUNCH=(168 184 145 65)
+CLOSEONEXIT=(200 264 81 17)
+# The game location dialog, the gameplay dialog and the roster editor.
+QUAKE2LOCATION=(61 128 121 21)
+STOREPATH=(80 160 75 25)
+FRAGCHECKBOX=(24 16 121 17)
+OKBUTTON=(0 288 169 25)
+UPDATEBOTCFG=(104 200 81 25)
+
+# Picks item N (from 1) of the map box's drop-down list.
+pick_map() {
+    click "$LAUNCHER" $((MAPBOX[0] + MAPBOX[2] - 8)) $((MAPBOX[1] + MAPBOX[3] / 2))
+    sleep 0.2
+    local k=()
+    for ((i = 0; i < $1; i++)); do k+=(Down); done
+    xdotool key --delay 40 "${k[@]}" Return
+}
+
+# Sets a track bar with the keyboard: focus it with a click, run it down to its minimum, then up.
+set_slider() {
+    local -n bounds=$1
+    click_control "$LAUNCHER" "${bounds[@]}"
+    keys "$LAUNCHER" --repeat 60 Left
+    if [ "$2" -gt 0 ]; then keys "$LAUNCHER" --repeat "$2" Right; fi
+}
+
+# Stores the game directory through "Settings" > "Quake 2 Location" and "Store Path".
+store_location() {
+    step="store location"
+    menu "${MENU_LOCATION[@]}"
+    click_control "Kestrix Settings" "${QUAKE2LOCATION[@]}"
+    keys "Kestrix Settings" End shift+Home BackSpace
+    xdotool type --delay 20 "$1"
+    click_control "Kestrix Settings" "${STOREPATH[@]}"
+    gone "Kestrix Settings"
+    wait_until 5 grep -qxF "\"Quakelocation\"=\"$1\"" "$(STORE)" ||
+        fail "the store does not hold the typed location: $(grep -i quakelocation "$(STORE)")"
+}
+
+# The store's text value of a name.
+stored() { grep -m1 "^\"$1\"=" "$(STORE)" | sed 's/^"[^"]*"="\(.*\)"$/\1/'; }
+
+expect_stored() {
+    local name value
+    for pair in "$@"; do
+        name=${pair%%=*}
+        value=${pair#*=}
+        [ "$(stored "$name")" = "$value" ] || fail "store: $name is \"$(stored "$name")\", not \"$value\""
+    done
+}
+
+wait_call() { wait_until 15 test -f "$T/calls/$1.script" || fail "the game was not started (call $1)"; }
+
+# The launch script's lines 1 to 12 and the address lines' frame.
+check_banner() {
+    local script=$1
+    local -a lines
+    mapfile -t lines < <(sed 's/\r$//' "$script")
+    local expected=("echo " "echo ************************************" "echo *--==Kestrix variables accepted==--*"
+        "echo *----------------------------------*" "echo *--Visit the Kestrix homepage at---*" ADDRESS
+        "echo *----------------------------------*" "echo *--Visit the Morvanel homepage at--*" ADDRESS
+        "echo ************************************" "echo " "maxclients 32")
+    for i in "${!expected[@]}"; do
+        if [ "${expected[$i]}" = ADDRESS ]; then
+            [[ "${lines[$i]}" =~ ^echo\ \*-+[^-\ ][^\ ]*[^-\ ]-+\*$ ]] && [ ${#lines[$i]} -eq 41 ] ||
+                fail "line $((i + 1)) is not an address line: \"${lines[$i]}\""
+        else
+            [ "${lines[$i]}" = "${expected[$i]}" ] || fail "line $((i + 1)) is \"${lines[$i]}\""
+        fi
+    done
+}
+
+# The script's lines from 13 on, byte for byte: each line ends in CR LF, nothing else follows.
+check_script_tail() {
+    local script=$1
+    shift
+    local want="" line
+    for line in "$@"; do want+="$line$CRLF"; done
+    local got
+    got=$(tail -n +13 "$script"; printf x)
+    [ "${got%x}" = "$want" ] || fail "script lines 13 on differ:$(printf '\n')$(tail -n +13 "$script" | od -c | head -20)"
+    [ "$(wc -l <"$script")" = $((12 + $#)) ] || fail "the script has $(wc -l <"$script") lines"
+    [ "$(tr -cd '\n' <"$script" | wc -c)" = "$(grep -c $'\r$' "$script")" ] || fail "a line without CR LF"
+}
+
+check_args() {
+    local want got
+    want=$(printf 'cwd=%s\n[+set]\n[game]\n[tavrin]\n[+deathmatch]\n[1]\n[+exec]\n[kestrix.tmp]' "$GAME")
+    got=$(cat "$T/calls/$1.args")
+    [ "$got" = "$want" ] || fail "call $1 recorded:$(printf '\n')$got"
+}
+
+# --- scenarios -----------------------------------------------------------------------------------
+
+# First run to two launches: the warning before the launcher, a location with blanks, the custom
+# map list, bots and skill by keyboard, the gameplay dialog's OK, start-and-wait, then
+# start-and-exit with "Close on Exit" ending the program with status 0.
+scenario_launch() {
+    make_game
+    mkdir -p "$GAME/baseq2/maps/sub.bsp"
+    for f in Zeta.bsp alpha.BSP beta.bsp .hidden.bsp notes.txt mapbsp; do : >"$GAME/baseq2/maps/$f"; done
+    start_kestrix
+
+    step="first-run warning"
+    window "Quake2 directory message" >/dev/null
+    [ -z "$(visible_window "$LAUNCHER")" ] || fail "the launcher is on screen before the warning"
+    wait_until 5 test -f "$(STORE)" || fail "no store file"
+    expect_stored "Quakelocation= " Total=0 Weaponsstay=1 Fragbar=0
+    answer_box "Quake2 directory message"
+    window "$LAUNCHER" >/dev/null
+
+    store_location "$GAME"
+
+    step="custom maps"
+    tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+    step="bots and skill"
+    set_slider BOTSLIDER 5
+    set_slider SKILLBAR 1
+
+    step="gameplay dialog"
+    click_control "$LAUNCHER" "${VIEW[@]}"
+    tick "Gameplay Settings" "${FRAGCHECKBOX[@]}"
+    click_control "Gameplay Settings" "${OKBUTTON[@]}"
+    gone "Gameplay Settings"
+    expect_stored Fragcheckbox=1 Fragbar=1 Timecheckbox=0 Total=532 Weaponsstay=1 Spawnfurthest=1
+
+    step="start and wait"
+    tick "$LAUNCHER" "${ENABLEDMFLAGS[@]}"
+    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    wait_call 1
+    check_args 1
+    check_banner "$T/calls/1.script"
+    # The list is sorted without regard to case and holds plain, visible .bsp files only: its
+    # first entry is the map text, less its extension.
+    check_script_tail "$T/calls/1.script" "set teamplay 0" "set lastman 0" "dmflags 532" "fraglimit 1" \
+        "map alpha" "sv bot_skill 1" "sv addbot 5" "sv vwep on"
+    [ "$(cat "$GAME/baseq2/kestrix.tmp" | od -An -tx1)" = "$(od -An -tx1 <"$T/calls/1.script")" ]
+    kill -0 "$KESTRIX_PID" || fail "the launcher ended in start-and-wait"
+
+    step="start and exit"
+    # The launcher answers again once the game has ended: the third entry is Zeta.bsp.
+    pick_map 3
+    tick "$LAUNCHER" "${CLOSEONEXIT[@]}"
+    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    wait_call 2
+    wait_exit "$KESTRIX_PID" 10 || fail "Close on Exit did not end the program"
+    KESTRIX_PID=""
+    [ "$EXIT_STATUS" = 0 ] || fail "the program ended with status $EXIT_STATUS"
+    check_args 2
+    check_script_tail "$T/calls/2.script" "set teamplay 0" "set lastman 0" "dmflags 532" "fraglimit 1" \
+        "map Zeta" "sv bot_skill 1" "sv addbot 5" "sv vwep on"
+    # Nothing of the launcher's own choices is stored.
+    ! grep -qi -e '"MapBox"' -e '"BotSlider"' -e '"CloseonExit"' "$(STORE)" || fail "launcher choices were stored"
+}
+
+# A handler that fails shows the application error box; the program carries on.
+scenario_error_box() {
+    make_game  # baseq2 without a maps folder
+    local missing="$T/no such folder"
+    start_kestrix
+    step="first-run warning"
+    answer_box "Quake2 directory message"
+    local -a cases=(
+        # game directory | message
+        "$GAME|File not found."
+        "$missing|Invalid filename."
+    )
+    local entry dir message
+    for entry in "${cases[@]}"; do
+        dir=${entry%%|*}
+        message=${entry#*|}
+        store_location "$dir"
+        step="error box: $message"
+        tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+        window "$APP_TITLE" >/dev/null
+        local text
+        text=$(box_text "$APP_TITLE")
+        [[ "$text" == *"$message"* ]] || fail "the error box reads \"$text\", not \"$message\""
+        answer_box "$APP_TITLE"
+        tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"  # untick: back to the stock list
+    done
+    # The box stays ticked and the list stock after a failure: a launch then cuts four characters
+    # off "q2dm1".
+    step="launch after the failure"
+    tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+    answer_box "$APP_TITLE"
+    store_location "$GAME"
+    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    wait_call 1
+    check_script_tail "$T/calls/1.script" "set teamplay 0" "set lastman 0" "map q" "sv bot_skill 2" \
+        "sv addbot 3" "sv vwep on"
+}
+
+# The roster editor writes an unedited Latin-1 roster back byte for byte.
+scenario_roster() {
+    make_game
+    # Latin-1 and Windows-1252 bytes, an unassigned 1252 byte, CR LF ends and a last line without one.
+    printf 'bot "Ren\xe9" male/grunt\r\nbot "J\xf6rg \x80\x81\x9d" female/athena 3\r\n\xa9 1998 \xff\r\nlast' \
+        >"$GAME/tavrin/bot.cfg"
+    cp "$GAME/tavrin/bot.cfg" "$T/original.cfg"
+    touch -d '2001-01-01 00:00' "$GAME/tavrin/bot.cfg"
+    start_kestrix
+    step="first-run warning"
+    answer_box "Quake2 directory message"
+    store_location "$GAME"
+    step="edit bots"
+    menu "${MENU_EDIT_BOTS[@]}"
+    window "Edit Bots" >/dev/null
+    click_control "Edit Bots" "${UPDATEBOTCFG[@]}"
+    gone "Edit Bots"
+    [ "$(stat -c %Y "$GAME/tavrin/bot.cfg")" -gt "$(date -d '2001-01-02' +%s)" ] || fail "bot.cfg was not written"
+    cmp "$T/original.cfg" "$GAME/tavrin/bot.cfg" || fail "bot.cfg changed: $(od -c "$GAME/tavrin/bot.cfg" | head)"
+}
+
+# Closing the launcher by its close box, or "File" > "Exit", ends the program with status 0.
+scenario_exit() {
+    make_game
+    local how
+    for how in close-box file-exit; do
+        step="$how"
+        start_kestrix
+        answer_box "Quake2 directory message"  # the sentinel stays stored: every start warns
+        local id
+        id=$(window "$LAUNCHER")
+        if [ "$how" = close-box ]; then "$WM_CLOSE" "$id"; else menu "${MENU_EXIT[@]}"; fi
+        wait_exit "$KESTRIX_PID" 10 || fail "the program did not end"
+        KESTRIX_PID=""
+        [ "$EXIT_STATUS" = 0 ] || fail "the program ended with status $EXIT_STATUS"
+    done
+}
+
+start_xvfb
+case "$scenario" in
+    launch) scenario_launch ;;
+    error-box) scenario_error_box ;;
+    roster) scenario_roster ;;
+    exit) scenario_exit ;;
+    *) echo "unknown scenario $scenario" >&2; exit 2 ;;
+esac
+echo "e2e $scenario: passed"
