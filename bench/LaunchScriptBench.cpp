@@ -1,0 +1,118 @@
+// What building and writing the launch script costs, next to one plain write of a file of the same size.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "launcher/LaunchScript.h"
+#include "platform/KeyStore.h"
+#include "platform/memory/MemoryKeyStore.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One folder for the run, so that both writes land on the same disk; and a
+// store in memory, so that the figures are the script's and not the settings file's.
+class ScriptScratch {
+public:
+    // The scratch folder, made current again: other benchmarks change folders too.
+    static ScriptScratch& Enter() {
+        static ScriptScratch scratch;
+        fs::current_path(scratch.root_);
+        return scratch;
+    }
+    ~ScriptScratch() {
+        platform::InstallUserKeyStore(nullptr);
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(root_, ignored);
+    }
+
+    // The longest script: every condition true, limits stored.
+    kestrix::LaunchInputs Inputs() const {
+        kestrix::LaunchInputs inputs;
+        inputs.TeamPlay = inputs.Enabledmflags = inputs.Fragcheckbox = inputs.Timecheckbox = true;
+        inputs.Custommapbox = true;
+        inputs.MapBox = "mymap.bsp";
+        inputs.BotSlider = 50;
+        return inputs;
+    }
+
+private:
+    ScriptScratch() : previous_(fs::current_path()) {
+        std::string pattern = (fs::temp_directory_path() / "kestrix-script-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root_ = pattern;
+        platform::InstallUserKeyStore(&keys_);
+        kestrix::SettingsStore store;
+        store.Open();
+        store.WriteValue(kestrix::Value::Total, "983039");
+        store.WriteValue(kestrix::Value::Fragbar, "50");
+        store.WriteValue(kestrix::Value::Timebar, "30");
+        store.Close();
+    }
+
+    platform::MemoryKeyStore keys_;
+    fs::path previous_;
+    std::string root_;
+};
+
+std::string Bytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+void BM_BuildLaunchScript(benchmark::State& state) {
+    auto& scratch = ScriptScratch::Enter();
+    const auto inputs = scratch.Inputs();
+    kestrix::SettingsStore store;
+    store.Open();
+    for (auto _ : state) {
+        auto lines = kestrix::BuildLaunchScript(inputs, store);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    store.Close();
+}
+BENCHMARK(BM_BuildLaunchScript)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// What a launch does with the script: open the store, build, write "kestrix.tmp", close.
+void BM_BuildAndWriteLaunchScript(benchmark::State& state) {
+    auto& scratch = ScriptScratch::Enter();
+    const auto inputs = scratch.Inputs();
+    for (auto _ : state) {
+        kestrix::SettingsStore store;
+        store.Open();
+        kestrix::WriteLaunchScript(kestrix::BuildLaunchScript(inputs, store));
+        store.Close();
+    }
+}
+BENCHMARK(BM_BuildAndWriteLaunchScript)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The floor: the same bytes written by hand with one open, one write and one close.
+void BM_PlainWriteOfTheSameSize(benchmark::State& state) {
+    auto& scratch = ScriptScratch::Enter();
+    kestrix::SettingsStore store;
+    store.Open();
+    const std::string bytes = Bytes(kestrix::BuildLaunchScript(scratch.Inputs(), store));
+    store.Close();
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    for (auto _ : state) {
+        const int fd = ::open("plain.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+            state.SkipWithError("plain write failed");
+        }
+        if (fd >= 0) ::close(fd);
+    }
+}
+BENCHMARK(BM_PlainWriteOfTheSameSize)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
