@@ -16,6 +16,13 @@ constexpr std::uint32_t Binary = 3;        // REG_BINARY
 constexpr std::uint32_t Dword = 4;         // REG_DWORD
 }  // namespace ValueType
 
+// The failures of a key store, with the value's name in place of %s; written once for every backend.
+inline constexpr char kFailedToSetData[] = "Failed to set data for '%s'";
+inline constexpr char kFailedToGetData[] = "Failed to get data for '%s'";
+
+// Whether two value names are the same name: ASCII letters match without regard to case.
+bool SameValueName(const std::string& a, const std::string& b);
+
 struct RawValue {
     std::uint32_t Type = ValueType::String;
     std::string Data;  // the stored bytes, a terminating zero included when one was stored
