@@ -1,0 +1,622 @@
+// The settings file store: its grammar, its failures, and what crashes, rivals and full disks leave of the file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/SettingsBackendFixture.h"
+#include "platform/Failure.h"
+#include "platform/posix/FileKeyStore.h"
+#include "platform/posix/SettingsFile.h"
+#include "posix/FileStoreTestSupport.h"
+#include "settings/SettingsStore.h"
+
+namespace kestrix::test {
+namespace {
+
+using platform::FileKeyStore;
+using platform::RawValue;
+namespace Type = platform::ValueType;
+
+constexpr char kHeader[] = "Kestrix settings 1\n[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]\n";
+constexpr char kFileVariable[] = "KESTRIX_FILESTORE_FILE";
+constexpr char kReadOnlyFolderRole[] = "read-only-folder";
+
+// The role of this program when FileStoreRunUnprivileged starts it again: read, write two
+// values, close, and print what happened; it exits before any test runs.
+[[maybe_unused]] const bool kRolePlayed = [] {
+    const char* role = std::getenv(kFileStoreRoleVariable);
+    if (!role) return false;
+    int status = 2;
+    if (std::string(role) == kReadOnlyFolderRole) {
+        FileKeyStore store(std::getenv(kFileVariable));
+        auto key = store.OpenOrCreate(kSettingsKeyPath);
+        const auto total = key->Query(Value::Total);
+        std::printf("read %s\n", total ? total->Data.c_str() : "(none)");
+        key->SetString(Value::Fragbar, "20");
+        key->SetString(Value::Total, "99");
+        try {
+            key->Close();
+            std::printf("closed\n");
+        } catch (const platform::Failure& failure) {
+            std::printf("%s\n", failure.what());
+        }
+        status = 0;
+    }
+    std::fflush(stdout);
+    ::_exit(status);
+}();
+
+platform::SettingsContent ContentOf(const std::string& bytes) {
+    auto parsed = platform::ParseSettingsFile(bytes, kSettingsKeyPath);
+    if (const auto* error = std::get_if<platform::SettingsFileError>(&parsed))
+        throw std::runtime_error("line " + std::to_string(error->Line) + ": " + error->What);
+    return std::get<platform::SettingsContent>(parsed);
+}
+
+std::optional<RawValue> Find(const platform::SettingsContent& content, const std::string& name) {
+    for (const auto& entry : content.Entries)
+        if (platform::SameValueName(entry.Name, name)) return entry.Value;
+    return std::nullopt;
+}
+
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& name : FileStoreList(folder))
+        if (name.rfind("settings.reg.tmp.", 0) == 0) found.push_back(name);
+    return found;
+}
+
+// A settings file in a folder of its own, with the store on it.
+class SettingsFileFixture {
+public:
+    SettingsFileFixture() : folder_(dir_ / "kestrix"), file_(folder_ + "/settings.reg"), store_(file_) {}
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& File() const { return file_; }
+    FileKeyStore& Store() { return store_; }
+    const FileStoreTempDir& Dir() const { return dir_; }
+
+    void WriteFile(const std::string& bytes) {
+        ::mkdir(folder_.c_str(), 0700);
+        FileStoreWrite(file_, bytes);
+    }
+
+private:
+    FileStoreTempDir dir_;
+    std::string folder_;
+    std::string file_;
+    FileKeyStore store_;
+};
+
+class FileSettingsBackend : public SettingsBackend {
+public:
+    platform::KeyStore& Store() override { return fixture_.Store(); }
+    void PutRaw(const std::string& name, const RawValue& value) override {
+        const std::string bytes = FileStoreRead(fixture_.File());
+        auto content = bytes == "(missing)" ? platform::SettingsContent{} : ContentOf(bytes);
+        bool replaced = false;
+        for (auto& entry : content.Entries) {
+            if (platform::SameValueName(entry.Name, name)) {
+                entry.Value = value;
+                replaced = true;
+            }
+        }
+        if (!replaced) content.Entries.push_back({name, value});
+        fixture_.WriteFile(platform::SerialiseSettingsFile(content, kSettingsKeyPath));
+    }
+    std::optional<RawValue> Peek(const std::string& name) override {
+        const std::string bytes = FileStoreRead(fixture_.File());
+        return bytes == "(missing)" ? std::nullopt : Find(ContentOf(bytes), name);
+    }
+
+private:
+    SettingsFileFixture fixture_;
+};
+
+const BackendMaker kFileBackend{"File", [] { return std::make_unique<FileSettingsBackend>(); }};
+
+// Whether ReadValue and WriteValue both fail with the message.
+void ExpectReadAndWriteFail(const std::string& message) {
+    SettingsStore store;
+    store.Open();
+    try {
+        store.ReadValue(Value::Total, "dflt");
+        ADD_FAILURE() << "the read did not fail";
+    } catch (const platform::Failure& failure) {
+        EXPECT_EQ(failure.what(), message);
+    }
+    try {
+        store.WriteValue(Value::Total, "5");
+        ADD_FAILURE() << "the write did not fail";
+    } catch (const platform::Failure& failure) {
+        EXPECT_EQ(failure.what(), message);
+    }
+    EXPECT_NO_THROW(store.Close());
+}
+
+class FileKeyStoreTest : public testing::Test {
+protected:
+    void SetUp() override { platform::InstallUserKeyStore(&settings_.Store()); }
+    void TearDown() override { platform::InstallUserKeyStore(nullptr); }
+
+    SettingsFileFixture settings_;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(File, SettingsReadingTest,
+                         testing::Combine(testing::Values(kFileBackend), testing::ValuesIn(ReadingCases())),
+                         ReadingTestName);
+INSTANTIATE_TEST_SUITE_P(File, SettingsBackendTest, testing::Values(kFileBackend), BackendTestName);
+
+TEST(SettingsFileGrammar, EachStoredKindHasItsOwnLineAndReadsBackFromIt) {
+    for (const auto& c : ReadingCases()) {
+        if (!c.Stored) continue;
+        SCOPED_TRACE(c.Label);
+        const std::string bytes = kHeader + c.FileLine + "\n";
+        const auto content = ContentOf(bytes);
+        ASSERT_EQ(content.Entries.size(), 1u);
+        EXPECT_EQ(content.Entries[0].Name, Value::Quakelocation);
+        EXPECT_EQ(content.Entries[0].Value, *c.Stored);
+        EXPECT_EQ(platform::SerialiseSettingsFile(content, kSettingsKeyPath), bytes);
+    }
+}
+
+TEST(SettingsFileGrammar, HandEditedFormsAreRead) {
+    const std::string bytes =
+        "Kestrix settings 1\r\n"
+        "; a comment, and blank lines, before the key line\r\n"
+        "\r\n"
+        "   \t\n"
+        "[hkey_current_user\\software\\kestrix\\SETTINGS]\n"
+        ";\"Total\"=\"commented out\"\n"
+        "\"Total\"=\"\\x41\\x7a\"\r\n"
+        "\"Fragbar\"=dword:0000FFFF\n"
+        "\"Raw\"=hex:AB,cd\n"
+        "\"Other\"=hex(B):\n"
+        "\"Last\"=\"no line end\"";
+    const auto content = ContentOf(bytes);
+    ASSERT_EQ(content.Entries.size(), 5u);
+    EXPECT_EQ(Find(content, "total"), (RawValue{Type::String, "Az"}));
+    EXPECT_EQ(Find(content, "Fragbar"), (RawValue{Type::Dword, Bytes("\xff\xff\0\0", 4)}));
+    EXPECT_EQ(Find(content, "Raw"), (RawValue{Type::Binary, "\xab\xcd"}));
+    EXPECT_EQ(Find(content, "Other"), (RawValue{11, ""}));
+    EXPECT_EQ(Find(content, "Last"), (RawValue{Type::String, "no line end"}));
+    EXPECT_EQ(ContentOf("").Entries.size(), 0u);
+}
+
+TEST(SettingsFilePath, FollowsXdgConfigHomeOnlyWhenItIsAnAbsolutePath) {
+    struct Case {
+        const char* Xdg;
+        const char* Path;
+    };
+    for (const Case& c : {Case{nullptr, "/home/ann/.config/kestrix/settings.reg"},
+                          Case{"", "/home/ann/.config/kestrix/settings.reg"},
+                          Case{"cfg", "/home/ann/.config/kestrix/settings.reg"},
+                          Case{"./cfg", "/home/ann/.config/kestrix/settings.reg"},
+                          Case{"/etc/xdg user", "/etc/xdg user/kestrix/settings.reg"}}) {
+        EXPECT_EQ(platform::SettingsFilePath(c.Xdg, "/home/ann"), c.Path) << (c.Xdg ? c.Xdg : "(unset)");
+    }
+}
+
+TEST_F(FileKeyStoreTest, AwkwardTextsAndNamesComeBackByteForByte) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"Quotes", "say \"hi\" \"\""},
+        {"Backslashes", "C:\\Quake2\\ \\\\server\\share\\"},
+        {"Breaks", "one\rtwo\nthree\r\n"},
+        {"Zeros", Bytes("\0a\0\0b\0", 6)},
+        {"High", "\x80\xe9\xfe\xff caf\xc3\xa9"},
+        {"EscapeLookalikes", "\\x41 \\n \\0 ; [HKEY_CURRENT_USER] \"Name\"=dword:00000001"},
+        {"Every", everyByte},
+        {"Name \"quoted\" \\ \n\x01\xff", "odd name"},
+        {"Empty", ""},
+    };
+    auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+    for (const auto& [name, text] : values) key->SetString(name, text);
+    key->Close();
+
+    // Each value on a line of its own, however many breaks its text holds.
+    const std::string bytes = FileStoreRead(settings_.File());
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(2 + values.size()));
+    auto reopened = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+    for (const auto& [name, text] : values) EXPECT_EQ(reopened->Query(name), (RawValue{Type::String, text})) << name;
+    reopened->Close();
+    EXPECT_EQ(FileStoreRead(settings_.File()), bytes);
+}
+
+struct CorruptCase {
+    const char* Label;
+    std::string Bytes;
+    int Line;
+    std::string What;
+};
+
+TEST_F(FileKeyStoreTest, ACorruptFileFailsEveryReadAndWriteAndIsNeverRewritten) {
+    const std::string key = "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]";
+    const std::vector<CorruptCase> cases = {
+        {"other version", "Kestrix settings 2\n" + key + "\n", 1, "the first line must be \"Kestrix settings 1\""},
+        {"comment first", "; mine\nKestrix settings 1\n" + key + "\n", 1,
+         "the first line must be \"Kestrix settings 1\""},
+        {"no key line", "Kestrix settings 1\n\n", 3, "missing the key line " + key},
+        {"value before key", "Kestrix settings 1\n\"Total\"=\"0\"\n" + key + "\n", 2, "expected the key line " + key},
+        {"other key", "Kestrix settings 1\n[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n", 2, "the key line must be " + key},
+        {"second key", kHeader + std::string("\"A\"=\"1\"\n") + key + "\n", 4, "a second key line"},
+        {"open text", kHeader + std::string("\"Total\"=\"0\n"), 3, "missing closing quote"},
+        {"open name", kHeader + std::string("\"Total=\"0\"\n"), 3, "missing = after the name"},
+        {"unclosed name", kHeader + std::string("\"Total\n"), 3, "missing closing quote"},
+        {"backslash at end", kHeader + std::string("\"Total\"=\"0\\\n"), 3, "missing closing quote"},
+        {"unknown escape", kHeader + std::string("\"A\"=\"\\q\"\n"), 3, "unknown escape \\q"},
+        {"short hex escape", kHeader + std::string("\"A\"=\"\\x4\"\n"), 3, "\\x must be followed by two hex digits"},
+        {"bare word", kHeader + std::string("Total=0\n"), 3, "expected a value line starting with a quoted name"},
+        {"no equals", kHeader + std::string("\"A\" \"1\"\n"), 3, "missing = after the name"},
+        {"unquoted text", kHeader + std::string("\"A\"=1\n"), 3, "unknown value form after ="},
+        {"short dword", kHeader + std::string("\"A\"=dword:2a\n"), 3, "dword: must be followed by eight hex digits"},
+        {"long dword", kHeader + std::string("\"A\"=dword:0000002a0\n"), 3, "unexpected text after the value"},
+        {"odd hex", kHeader + std::string("\"A\"=hex:1,ff\n"), 3,
+         "bad byte list: two hex digits a byte, separated by commas"},
+        {"trailing comma", kHeader + std::string("\"A\"=hex:01,\n"), 3,
+         "bad byte list: two hex digits a byte, separated by commas"},
+        {"bad type", kHeader + std::string("\"A\"=hex(x):01\n"), 3, "hex( must be followed by a hex type number and ):"},
+        {"unquoted expandable", kHeader + std::string("\"A\"=str(2):x\n"), 3, "str(2): must be followed by a quoted text"},
+        {"text after value", kHeader + std::string("\"A\"=\"1\" ; note\n"), 3, "unexpected text after the value"},
+        {"name twice", kHeader + std::string("\"Total\"=\"0\"\n\"TOTAL\"=\"1\"\n"), 4, "the name \"TOTAL\" occurs twice"},
+        {"counted lines", "Kestrix settings 1\r\n" + key + "\r\n; note\r\n\r\n\"A\"=\"1\r\n", 5,
+         "missing closing quote"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        settings_.WriteFile(c.Bytes);
+        ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line " + std::to_string(c.Line) + ": " + c.What);
+        EXPECT_EQ(FileStoreRead(settings_.File()), c.Bytes);
+        EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
+        // Nor does the start-up reset mend it.
+        EXPECT_THROW(ResetGameplayValues(), platform::Failure);
+        EXPECT_EQ(FileStoreRead(settings_.File()), c.Bytes);
+    }
+}
+
+TEST_F(FileKeyStoreTest, AnUnreadableFileFailsLikeACorruptOne) {
+    ::mkdir(settings_.Folder().c_str(), 0700);
+    ::mkdir(settings_.File().c_str(), 0700);  // a folder where the file should be
+    ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line 1: cannot be read: Is a directory");
+}
+
+TEST_F(FileKeyStoreTest, AnEmptyFileIsAnEmptyStore) {
+    settings_.WriteFile("");
+    SettingsStore store;
+    store.Open();
+    EXPECT_EQ(store.ReadValue(Value::Quakelocation, "dflt"), "dflt");
+    store.WriteValue(Value::Quakelocation, " ");
+    store.Close();
+    EXPECT_EQ(FileStoreRead(settings_.File()), kHeader + std::string("\"Quakelocation\"=\" \"\n"));
+}
+
+TEST_F(FileKeyStoreTest, FirstWriteCreatesPrivateFoldersFileAndALockThatStays) {
+    FileKeyStore nested(settings_.Dir() / "a/b/kestrix/settings.reg");
+    auto key = nested.OpenOrCreate(kSettingsKeyPath);
+    key->SetString(Value::Total, "0");
+    key->Close();
+    struct stat info {};
+    for (const char* folder : {"a", "a/b", "a/b/kestrix"}) {
+        ASSERT_EQ(::stat((settings_.Dir() / folder).c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+    }
+    ASSERT_EQ(::stat((settings_.Dir() / "a/b/kestrix/settings.reg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(FileStoreList(settings_.Dir() / "a/b/kestrix"),
+              (std::vector<std::string>{"settings.reg", "settings.reg.lock"}));
+}
+
+TEST_F(FileKeyStoreTest, ACloseThatChangesNoByteTouchesNothing) {
+    ResetGameplayValues();
+    struct stat first {};
+    ASSERT_EQ(::stat(settings_.File().c_str(), &first), 0);
+    // Every write is atomic by replacement, so an untouched file keeps its inode.
+    ResetGameplayValues();
+    {
+        SettingsStore store;
+        store.Open();
+        EXPECT_EQ(store.ReadValue(Value::Weaponsstay, "Error"), "1");
+        store.Close();
+    }
+    struct stat second {};
+    ASSERT_EQ(::stat(settings_.File().c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+
+    SettingsStore store;
+    store.Open();
+    store.WriteValue(Value::Total, "532");
+    store.Close();
+    ASSERT_EQ(::stat(settings_.File().c_str(), &second), 0);
+    EXPECT_NE(second.st_ino, first.st_ino);
+    EXPECT_EQ(second.st_mode & 07777, 0600u);
+}
+
+TEST_F(FileKeyStoreTest, ReadingAHandEditedFileKeepsItsComments) {
+    const std::string bytes = kHeader + std::string("; my own note\n\"Quakelocation\"=\"/games/q2\"\r\n");
+    settings_.WriteFile(bytes);
+    SettingsStore store;
+    store.Open();
+    EXPECT_EQ(store.ReadValue(Value::Quakelocation, ""), "/games/q2");
+    store.Close();
+    EXPECT_EQ(FileStoreRead(settings_.File()), bytes);
+}
+
+TEST_F(FileKeyStoreTest, TemporariesOfADeadWriterAreCleanedByTheNextWrite) {
+    settings_.WriteFile(kHeader);
+    FileStoreWrite(settings_.Folder() + "/settings.reg.tmp.Ab12Cd", "half a fi");
+    FileStoreWrite(settings_.Folder() + "/settings.reg.bak", "the user's own copy");
+    ResetGameplayValues();
+    EXPECT_EQ(FileStoreList(settings_.Folder()),
+              (std::vector<std::string>{"settings.reg", "settings.reg.bak", "settings.reg.lock"}));
+}
+
+TEST_F(FileKeyStoreTest, ALockHeldTooLongFailsInsteadOfHanging) {
+    settings_.WriteFile(kHeader + std::string("\"Total\"=\"0\"\n"));
+    const int rival = ::open((settings_.File() + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(rival, 0);
+    ASSERT_EQ(::flock(rival, LOCK_EX), 0);
+
+    FileKeyStore impatient(settings_.File(), std::chrono::milliseconds(200));
+    platform::InstallUserKeyStore(&impatient);
+    ExpectReadAndWriteFail("Settings file " + settings_.File() + " is in use by another program");
+    EXPECT_EQ(FileStoreRead(settings_.File()), kHeader + std::string("\"Total\"=\"0\"\n"));
+
+    ::close(rival);
+    SettingsStore store;
+    store.Open();
+    EXPECT_EQ(store.ReadValue(Value::Total, "dflt"), "0");
+    store.Close();
+}
+
+TEST_F(FileKeyStoreTest, AnOpeningWaitsForAnotherProgramsCloseAndKeepsItsValues) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+        key->SetString(Value::Fragbar, "20");
+        (void)!::write(ready[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        key->Close();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    {
+        SettingsStore store;
+        store.Open();  // waits for the child's Close
+        EXPECT_EQ(store.ReadValue(Value::Fragbar, "dflt"), "20");
+        store.WriteValue(Value::Timebar, "15");
+        store.Close();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(status, 0);
+    const auto content = ContentOf(FileStoreRead(settings_.File()));
+    EXPECT_EQ(Find(content, Value::Fragbar), (RawValue{Type::String, "20"}));
+    EXPECT_EQ(Find(content, Value::Timebar), (RawValue{Type::String, "15"}));
+}
+
+TEST_F(FileKeyStoreTest, EightProgramsWritingAtOnceLoseNoValue) {
+    constexpr int kWriters = 8;
+    constexpr int kRounds = 20;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char byte;
+            (void)!::read(start[0], &byte, 1);  // all start together when the pipe closes
+            try {
+                for (int r = 0; r < kRounds; ++r) {
+                    auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+                    key->SetString("Writer" + std::to_string(w) + "Round" + std::to_string(r), std::to_string(w * 100 + r));
+                    key->Close();
+                }
+            } catch (const platform::Failure& failure) {
+                std::fprintf(stderr, "writer %d: %s\n", w, failure.what());
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_EQ(status, 0);
+    }
+    const auto content = ContentOf(FileStoreRead(settings_.File()));
+    EXPECT_EQ(content.Entries.size(), static_cast<std::size_t>(kWriters * kRounds));
+    for (int w = 0; w < kWriters; ++w)
+        for (int r = 0; r < kRounds; ++r)
+            EXPECT_EQ(Find(content, "Writer" + std::to_string(w) + "Round" + std::to_string(r)),
+                      (RawValue{Type::String, std::to_string(w * 100 + r)}));
+}
+
+// A large value, different for every generation, so that a torn file could not pass for whole.
+std::string Payload(int generation) {
+    return std::string(200000, static_cast<char>('a' + generation % 26)) + std::to_string(generation);
+}
+
+TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
+    const unsigned seed = std::random_device{}();
+    std::printf("kill moments seeded with %u\n", seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    int lastGeneration = 0;
+    int leftovers = 0;
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+                const auto stored = key->Query("Generation");
+                const int next = (stored ? std::stoi(stored->Data) : 0) + 1;
+                key->SetString("Generation", std::to_string(next));
+                key->SetString("Payload", Payload(next));
+                key->Close();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+
+        const std::string bytes = FileStoreRead(settings_.File());
+        if (bytes == "(missing)") {
+            EXPECT_EQ(lastGeneration, 0) << "the file went missing";
+            continue;
+        }
+        const auto content = ContentOf(bytes);
+        const auto generation = Find(content, "Generation");
+        ASSERT_TRUE(generation);
+        const int now = std::stoi(generation->Data);
+        EXPECT_GE(now, lastGeneration);
+        EXPECT_EQ(Find(content, "Payload"), (RawValue{Type::String, Payload(now)}));
+        lastGeneration = now;
+        leftovers += static_cast<int>(Temporaries(settings_.Folder()).size());
+    }
+    std::printf("%d generations written, %d temporaries left behind by killed writers\n", lastGeneration, leftovers);
+    EXPECT_GT(lastGeneration, 0);
+    ResetGameplayValues();
+    EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
+}
+
+// A Close that cannot write fails naming the first value of its writes and leaves the file as it was.
+void ExpectCloseFailedAndFileKept(const std::string& output, const std::string& folder, const std::string& before) {
+    EXPECT_EQ(output, "Failed to set data for 'Quakelocation'");
+    EXPECT_EQ(FileStoreRead(folder + "/settings.reg"), before);
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+std::string WriteLargeValues(FileKeyStore& store) {
+    auto key = store.OpenOrCreate(kSettingsKeyPath);
+    key->SetString(Value::Quakelocation, std::string(64 * 1024, 'q'));
+    key->SetString(Value::Total, "7");
+    try {
+        key->Close();
+    } catch (const platform::Failure& failure) {
+        return failure.what();
+    }
+    return "closed";
+}
+
+class TinyDisk {
+public:
+    explicit TinyDisk(const std::string& path) : path_(path) {
+        ::mkdir(path_.c_str(), 0755);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=128k,mode=0755") == 0;
+        if (!mounted_) error_ = std::strerror(errno);
+    }
+    ~TinyDisk() {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return mounted_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
+TEST(FileKeyStoreFullDisk, AFullTmpfsLeavesTheFileUnchanged) {
+    FileStoreTempDir dir;
+    TinyDisk disk(dir / "disk");
+    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs of 128 KiB (" << disk.Error() << ")";
+    const std::string folder = dir / "disk/kestrix";
+    FileKeyStore store(folder + "/settings.reg");
+    auto key = store.OpenOrCreate(kSettingsKeyPath);
+    key->SetString(Value::Quakelocation, "/games/q2");
+    key->Close();
+    const std::string before = FileStoreRead(folder + "/settings.reg");
+
+    const std::string filler = dir / "disk/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+
+    ExpectCloseFailedAndFileKept(WriteLargeValues(store), folder, before);
+    ::unlink(filler.c_str());
+    EXPECT_EQ(WriteLargeValues(store), "closed");  // room again: the store is not stuck
+}
+
+TEST(FileKeyStoreFullDisk, AFileSizeLimitLeavesTheFileUnchanged) {
+    FileStoreTempDir dir;
+    const std::string folder = dir / "kestrix";
+    FileKeyStore store(folder + "/settings.reg");
+    auto key = store.OpenOrCreate(kSettingsKeyPath);
+    key->SetString(Value::Quakelocation, "/games/q2");
+    key->Close();
+    const std::string before = FileStoreRead(folder + "/settings.reg");
+
+    const auto child = FileStoreRunInChild([&] {
+        const rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN);  // so that the write fails instead of killing the writer
+        return WriteLargeValues(store);
+    });
+    EXPECT_EQ(child.Status, 0);
+    ExpectCloseFailedAndFileKept(child.Output, folder, before);
+}
+
+TEST(FileKeyStorePermissions, AReadOnlyFolderFailsTheCloseAndKeepsTheFile) {
+    FileStoreTempDir dir;
+    const std::string folder = dir / "kestrix";
+    const std::string file = folder + "/settings.reg";
+    {
+        FileKeyStore store(file);
+        auto key = store.OpenOrCreate(kSettingsKeyPath);
+        key->SetString(Value::Total, "0");
+        key->Close();
+    }
+    if (FileStoreRunningAsRoot()) {
+        for (const std::string& path : {folder, file, file + ".lock"}) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    const std::string before = FileStoreRead(file);
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+
+    const auto run = FileStoreRunUnprivileged(dir.Path(), {{kFileStoreRoleVariable, kReadOnlyFolderRole},
+                                                           {kFileVariable, file}});
+    if (!run.SkipReason.empty()) GTEST_SKIP() << run.SkipReason;
+    EXPECT_EQ(run.Result.Status, 0);
+    EXPECT_EQ(run.Result.Output, "read 0\nFailed to set data for 'Fragbar'\n");
+    EXPECT_EQ(FileStoreRead(file), before);
+    EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
+}
+
+}  // namespace kestrix::test
