@@ -29,6 +29,63 @@ const char* KindName(ControlKind kind) {
     return "control";
 }
 
+std::string ShownCaption(const std::string& caption) {
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" keeps one, "&x" keeps x
+        shown += caption[i];
+    }
+    return shown;
+}
+
+char AcceleratorOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        const char next = caption[i + 1];
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        return next >= 'A' && next <= 'Z' ? static_cast<char>(next - 'A' + 'a') : next;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The estimate of text sizes for backends without fonts
+
+namespace {
+// Advance of a character in an 11-pixel sans serif, close to the classic dialog font.
+int AdvanceAt11(unsigned char c) {
+    if (c >= 0x80 && c < 0xC0) return 0;  // a UTF-8 continuation byte: counted with its lead byte
+    switch (c) {
+        case 'i': case 'j': case 'l': case 'I': case '.': case ',': case ':': case ';':
+        case '\'': case '!': case '|':
+            return 2;
+        case 'f': case 'r': case 't': case ' ': case '-': case '(': case ')': case '[': case ']':
+        case '/': case '\\': case '"':
+            return 3;
+        case 'm': case 'w':
+            return 8;
+        case 'M': case 'W':
+            return 9;
+        default:
+            break;
+    }
+    if (c >= 'a' && c <= 'z') return 5;
+    if (c >= 'A' && c <= 'Z') return 7;
+    return 6;
+}
+}  // namespace
+
+TextExtent FormsBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
+    int width = 0;
+    for (const unsigned char c : shownText) width += AdvanceAt11(c);
+    width = width * font.Height / 11;
+    if (font.Bold) width += width / 10;
+    return {width, (font.Height * 23 + 19) / 20};
+}
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 
@@ -52,6 +109,7 @@ void TControl::SetText(const std::string& text) {
     if (text_ == text) return;
     text_ = text;
     Notify(Property::Text);
+    Restyled();
 }
 
 void TControl::SetHint(const std::string& hint) {
@@ -82,6 +140,44 @@ bool TControl::AcceptsInput() const {
 
 TLabel::TLabel(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TControl(form, parent, ControlKind::Label, std::move(name), bounds) {}
+
+Rect TLabel::FittedBounds() const {
+    Rect fitted = Bounds();
+    if (!AutoSize) return fitted;
+    const FontSpec& font = EffectiveFont();
+    const std::string shown = ShownCaption(Text());
+    if (!WordWrap) {
+        const TextExtent extent = Backend().MeasureText(font, shown);
+        fitted.Width = extent.Width;
+        fitted.Height = extent.Height;
+        return fitted;
+    }
+    // Words go onto a line while they fit in the designed width; a longer word gets a line.
+    int lines = 1;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= shown.size()) {
+        std::size_t end = shown.find(' ', start);
+        if (end == std::string::npos) end = shown.size();
+        const std::string word = shown.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && Backend().MeasureText(font, longer).Width > fitted.Width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    fitted.Height = lines * Backend().MeasureText(font, "X").Height;
+    return fitted;
+}
+
+void TLabel::Restyled() {
+    const Rect fitted = FittedBounds();
+    const Rect& now = Bounds();
+    if (fitted.Width != now.Width || fitted.Height != now.Height) SetBounds(fitted);
+}
 
 TButton::TButton(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TControl(form, parent, ControlKind::Button, std::move(name), bounds) {}
@@ -183,14 +279,19 @@ void TMemo::LoadFromFile(const std::string& name) {
 }
 
 void TMemo::TakeText(std::string text, bool cut) {
-    cutAtZero_ = cut;
     utf8_ = IsValidUtf8(text);
     unencodable_.clear();
     if (Text() == text) {
         Notify(Property::Text);  // the display may change with the encoding
-        return;
+    } else {
+        SetText(text);
     }
-    SetText(text);
+    cutAtZero_ = cut;  // after the text: a file that starts with a zero byte loads as empty
+}
+
+void TMemo::Restyled() {
+    // An emptied memo holds nothing of a file any more, so nothing of it is missing either.
+    if (Text().empty()) cutAtZero_ = false;
 }
 
 bool TMemo::UserType(const std::string& text) {
@@ -396,6 +497,17 @@ void TForm::UserKey(Key key) {
         case Key::Escape:
             return;  // closes nothing and cancels nothing
     }
+}
+
+bool TForm::UserAccelerator(char letter) {
+    if (!AcceptsInput() || letter == 0) return false;
+    const char wanted = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    for (const auto& control : controls_) {
+        if (AcceleratorOf(control->Text()) != wanted || !control->AcceptsInput()) continue;
+        if (control->Kind() == ControlKind::Button) return static_cast<TButton&>(*control).UserClick();
+        if (control->Kind() == ControlKind::CheckBox) return static_cast<TCheckBox&>(*control).UserToggle();
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

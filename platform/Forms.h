@@ -73,6 +73,17 @@ enum class ControlKind {
 
 const char* KindName(ControlKind kind);
 
+// Captions mark an accelerator letter with "&" and a literal ampersand with "&&".
+// The caption as shown: "&OK" shows "OK", "news && downloads" shows "news & downloads".
+std::string ShownCaption(const std::string& caption);
+// The accelerator letter in lower case ('o' for "&OK"), or 0 when the caption has none.
+char AcceleratorOf(const std::string& caption);
+
+// The size a text takes in a font, in pixels: one line, as a label shows it.
+struct TextExtent {
+    int Width = 0, Height = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Controls. Setters are the program's changes: they update the state and the peer and fire no
 // event. Methods named User... are user input (from a backend, or a test's click): they act
@@ -115,7 +126,10 @@ public:
 
     // The control's own font, or nullopt for the form's.
     const std::optional<FontSpec>& OwnFont() const { return font_; }
-    void SetFont(const FontSpec& font) { font_ = font; }
+    void SetFont(const FontSpec& font) {
+        font_ = font;
+        Restyled();
+    }
     const FontSpec& EffectiveFont() const;
 
     // Whether user input reaches the control now: visible and enabled itself and all its
@@ -129,6 +143,8 @@ protected:
     void Notify(Property what) const;
     // Runs a handler of this control through the application's dispatcher.
     void Fire(const std::function<void()>& handler) const;
+    // Called after the text or the font changed, by the program or the user.
+    virtual void Restyled() {}
 
 private:
     friend class TForm;
@@ -147,12 +163,20 @@ private:
     std::unique_ptr<Peer> peer_;
 };
 
+// A label with AutoSize takes the size of its shown text whenever its text or font changes
+// (set the font before the text): one line as the backend measures it, or with WordWrap its
+// designed width and as many lines as the words need.
 class TLabel : public TControl {
 public:
     TLabel(TForm& form, TControl* parent, std::string name, Rect bounds);
-    bool AutoSize = true;  // sizes itself to its text when realised
+    bool AutoSize = true;
     bool WordWrap = false;
     bool Transparent = true;
+    // The size that AutoSize gives the label for its text and font now.
+    Rect FittedBounds() const;
+
+protected:
+    void Restyled() override;
 };
 
 class TButton : public TControl {
@@ -245,7 +269,8 @@ public:
     // lone CR and lone LF become CR LF, the text ends at its first zero byte. On failure
     // ("Cannot open file %s", "Text exceeds memo capacity") the text stays as it was.
     void LoadFromFile(const std::string& name);
-    // Whether the last load cut the file's text at a zero byte; cleared by SetText.
+    // Whether the last load cut the file's text at a zero byte; cleared when the text is
+    // emptied (edits keep it, since the part after the zero byte is still missing).
     bool CutAtZeroByte() const { return cutAtZero_; }
     // Whether the text is shown as UTF-8 (it was valid UTF-8 when loaded) rather than as
     // one character a byte; decided at each load and SetText.
@@ -256,6 +281,9 @@ public:
     void SetUnencodableCharacter(const std::string& character) { unencodable_ = character; }
 
     bool UserType(const std::string& text);  // replaces the text with what the user has typed
+
+protected:
+    void Restyled() override;
 
 private:
     void TakeText(std::string text, bool cut);
@@ -362,6 +390,17 @@ public:
         Adopt(std::move(owned));
         return raw;
     }
+    // The same with its caption or text, hint and tab order (-1: takes no focus), so that a
+    // window's constructor reads like its layout table.
+    template <class T>
+    T* Add(TControl* parent, std::string name, Rect bounds, const std::string& text,
+           const std::string& hint = std::string(), int tabOrder = -1) {
+        T* control = Add<T>(parent, std::move(name), bounds);
+        control->SetTabOrder(tabOrder);
+        control->SetHint(hint);
+        control->SetText(text);
+        return control;
+    }
     TMainMenu& AddMenu(std::string name);
 
     // Every control in creation order.
@@ -393,6 +432,9 @@ public:
     // presses the focused button only, Escape does nothing.
     enum class Key { Tab, ShiftTab, Enter, Escape };
     void UserKey(Key key);
+    // Alt with a letter: presses the button or toggles the check box whose caption marks
+    // that accelerator ("&OK" for Alt+O), if it takes input; false when none did.
+    bool UserAccelerator(char letter);
 
     Peer* FormPeer() const { return peer_.get(); }
     void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
@@ -436,6 +478,9 @@ public:
     virtual void HintsChanged(bool on) = 0;
     // The application title changed (taskbar entry, window class).
     virtual void TitleChanged(const std::string& title) = 0;
+    // The size of one line of shown text in the font. This default estimates it from the
+    // font's height for backends without fonts (memory); a backend with real fonts measures.
+    virtual TextExtent MeasureText(const FontSpec& font, const std::string& shownText);
 };
 
 FormsBackend& Backend();
