@@ -19,6 +19,9 @@ void SetCurrentFolder(const std::string& path);
 std::string FolderChangeMessage(int code);
 // The current folder's full path.
 std::string CurrentFolder();
+// Whether two paths name the same folder as the system compares names, as texts: byte for
+// byte on POSIX, without regard to letter case on Windows. Nothing is looked up on disk.
+bool SameFolderName(const std::string& a, const std::string& b);
 
 // The whole file by bare name from the current folder; Failure("Cannot open file %s").
 std::string ReadWholeFile(const std::string& name);

@@ -186,6 +186,8 @@ std::string CurrentFolder() {
     return buffer.data();
 }
 
+bool SameFolderName(const std::string& a, const std::string& b) { return a == b; }
+
 std::string ReadWholeFile(const std::string& name) {
     // O_NONBLOCK keeps a FIFO of that name from hanging the open; it is refused below.
     Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
