@@ -2,29 +2,38 @@
 #include "launcher/LaunchScript.h"
 
 #include <cstddef>
-#include <iterator>
 
+#include "launcher/Addresses.h"
 #include "platform/Files.h"
 
 namespace kestrix {
 
 namespace {
 
+// An address inside the banner's 36-character frame, "-" filling both sides.
+std::string AddressLine(const std::string& address) {
+    constexpr std::size_t kInside = 34;
+    const std::size_t fill = kInside - address.size();
+    return "echo *" + std::string(fill / 2, '-') + address + std::string(fill - fill / 2, '-') + "*";
+}
+
 // Lines 1 to 12: the banner with its 36-character frame, then the client limit.
-const char* const kBanner[] = {
-    "echo ",
-    "echo ************************************",
-    "echo *--==Kestrix variables accepted==--*",
-    "echo *----------------------------------*",
-    "echo *--Visit the Kestrix homepage at---*",
-    "echo *-----www.kestrix.example.org------*",
-    "echo *----------------------------------*",
-    "echo *--Visit the Morvanel homepage at--*",
-    "echo *-----www.morvanel.example.org-----*",
-    "echo ************************************",
-    "echo ",
-    "maxclients 32",
-};
+std::vector<std::string> Banner() {
+    return {
+        "echo ",
+        "echo ************************************",
+        "echo *--==Kestrix variables accepted==--*",
+        "echo *----------------------------------*",
+        "echo *--Visit the Kestrix homepage at---*",
+        AddressLine(kKestrixHomepage),
+        "echo *----------------------------------*",
+        "echo *--Visit the Morvanel homepage at--*",
+        AddressLine(kMorvanelHomepage),
+        "echo ************************************",
+        "echo ",
+        "maxclients 32",
+    };
+}
 
 // The console cuts a line at 1,023 bytes and older engines run the rest as a new command;
 // this leaves a safe margin below that.
@@ -80,7 +89,7 @@ std::string MapName(const LaunchInputs& inputs) {
 }  // namespace
 
 std::vector<std::string> BuildLaunchScript(const LaunchInputs& inputs, SettingsStore& store) {
-    std::vector<std::string> lines(std::begin(kBanner), std::end(kBanner));
+    std::vector<std::string> lines = Banner();
     lines.emplace_back(inputs.TeamPlay ? "set teamplay 1" : "set teamplay 0");
     lines.emplace_back(inputs.LatManStanding ? "set lastman 1" : "set lastman 0");
     if (inputs.Enabledmflags) {
