@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,7 +127,7 @@ void BM_MemoLoadRoster(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoLoadRoster)->Arg(0)->Arg(1)->ArgName("crlf")->Unit(benchmark::kMillisecond);
 
-// The same file read plainly into a string.
+// The same file read plainly into a string of its size, in one read.
 void BM_PlainFileRead(benchmark::State& state) {
     EnterFolder(Scratch::Get().Root());
     for (auto _ : state) {
@@ -135,11 +136,12 @@ void BM_PlainFileRead(benchmark::State& state) {
             state.SkipWithError("fopen failed");
             break;
         }
-        std::string bytes;
-        char buffer[1 << 16];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+        struct stat info;
+        ::fstat(::fileno(file), &info);
+        std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
+        if (got != bytes.size()) state.SkipWithError("short read");
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kRosterBytes));
