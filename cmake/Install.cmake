@@ -37,7 +37,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # kestrix_1.1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 # Shared libraries as dpkg-shlibdeps finds them in the binary; the windows' stand-in font is
 # loaded by name at run time, so no tool can see that dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
