@@ -168,7 +168,13 @@ enum class LockResult { Held, Busy, Unavailable };
 
 // Waits for the exclusive lock, polling so that a lock held too long gives up rather than hangs.
 LockResult TakeLock(const std::string& lockPath, std::chrono::milliseconds timeout, FileDescriptor& lock) {
-    lock = FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const auto openLock = [&] { return FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)); };
+    lock = openLock();
+    if (!lock && errno == ENOENT) {
+        // The first opening of all: the folders are made here, once.
+        MakeFolders(FolderOf(lockPath));
+        lock = openLock();
+    }
     if (!lock) lock = FileDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!lock) return LockResult::Unavailable;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -187,7 +193,6 @@ class FileKeyHandle : public KeyHandle {
 public:
     FileKeyHandle(std::string filePath, std::string keyPath, std::chrono::milliseconds lockTimeout)
         : filePath_(std::move(filePath)), keyPath_(std::move(keyPath)) {
-        MakeFolders(FolderOf(filePath_));
         const auto lock = TakeLock(filePath_ + kLockSuffix, lockTimeout, lock_);
         if (lock == LockResult::Busy) {
             Unusable(FillPattern(kFileInUse, {filePath_}));
