@@ -61,6 +61,20 @@ std::string FolderOf(const std::string& name) {
     return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
 }
 
+// ReplaceFileA of wine finds the folder for its own scratch file only in a full path.
+std::string FullPathOf(const std::string& name) {
+    std::string full(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0) return name;
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.assign(length, '\0');
+    }
+}
+
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EndsWithAnyCase(const std::string& text, const std::string& ending) {
@@ -178,15 +192,20 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes) {
         written = file.Valid() && WriteAll(file.Get(), bytes) && ::FlushFileBuffers(file.Get());
         written = file.Valid() && file.Close() && written;
     }
-    // ReplaceFileA keeps the old file's attributes and security; a new file takes the folder's.
-    written = written && (exists ? ::ReplaceFileA(name.c_str(), temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                                  nullptr, nullptr) != 0
+    // ReplaceFileA keeps the old file's identity and security; a new file takes the folder's.
+    written = written && (exists ? ::ReplaceFileA(FullPathOf(name).c_str(), FullPathOf(temporary).c_str(), nullptr,
+                                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
                                  : ::MoveFileExA(temporary, name.c_str(),
                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
     if (!written) {
         ::DeleteFileA(temporary);
         throw Failure("Stream write error");
     }
+    // Hidden or system stays so; wine's ReplaceFileA gives the new file fresh attributes. The
+    // bytes are in place by now, so a failure here is not worth failing the write for.
+    const DWORD carried = exists ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
+    const DWORD now = ::GetFileAttributesA(name.c_str());
+    if (now != INVALID_FILE_ATTRIBUTES && (now & carried) != carried) ::SetFileAttributesA(name.c_str(), now | carried);
 }
 
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {

@@ -1,0 +1,211 @@
+// Shared helpers of the Win32 tests: the throwaway registry key, a temporary folder, raw files and raw values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/KeyStore.h"
+#include "platform/win32/Win32OsApi.h"
+
+namespace win32test {
+
+inline constexpr char kKestrixKey[] = "SOFTWARE\\Kestrix";
+inline constexpr char kSettingsKey[] = "SOFTWARE\\Kestrix\\Settings";
+
+// The suites wipe the program's own key; on a real Windows account that would lose the
+// user's game location, so they run only in a wine prefix (the test stage makes a new one).
+inline bool InThrowawayPrefix() {
+    const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+inline void DeleteKestrixKey() {
+    // RegDeleteTreeA wants the Vista headers; deleting leaf first does the same for our two levels.
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, kSettingsKey);
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, kKestrixKey);
+}
+
+inline bool KeyExists(const char* path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+// Stores a value of any type in the Settings key, bytes exactly as given.
+inline void PutRawValue(const std::string& name, DWORD type, const std::string& data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(::RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                               static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS)
+        << name;
+    ::RegCloseKey(key);
+}
+
+// The Settings key's value of that name, type and bytes as the registry returns them.
+inline std::optional<platform::RawValue> RawValueOf(const std::string& name) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::optional<platform::RawValue> value;
+    if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::string data(size, '\0');
+        if (size == 0 || ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data[0]),
+                                            &size) == ERROR_SUCCESS) {
+            data.resize(size);
+            value = platform::RawValue{type, data};
+        }
+    }
+    ::RegCloseKey(key);
+    return value;
+}
+
+// The names of the Settings key's values, in the registry's order.
+inline std::vector<std::string> ValueNames() {
+    std::vector<std::string> names;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
+    for (DWORD index = 0;; ++index) {
+        char name[256];
+        DWORD length = sizeof name;
+        if (::RegEnumValueA(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    ::RegCloseKey(key);
+    return names;
+}
+
+// Starts a test on the registry of the throwaway prefix: the Kestrix key gone and the
+// build's own key store in use; skips the test anywhere else. The caller checks IsSkipped().
+inline void BeginOnThrowawayRegistry() {
+    if (!InThrowawayPrefix()) GTEST_SKIP() << "wipes HKEY_CURRENT_USER\\SOFTWARE\\Kestrix: runs under wine only";
+    platform::InstallUserKeyStore(nullptr);
+    DeleteKestrixKey();
+}
+
+inline void EndOnThrowawayRegistry() {
+    if (InThrowawayPrefix()) DeleteKestrixKey();
+}
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { BeginOnThrowawayRegistry(); }
+    void TearDown() override { EndOnThrowawayRegistry(); }
+};
+
+inline std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) bytes.append(chunk, got);
+    ::CloseHandle(file);
+    return bytes;
+}
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes, DWORD attributes = 0) {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    ::CloseHandle(file);
+    if (attributes != 0) {
+        EXPECT_TRUE(::SetFileAttributesA(path.c_str(), attributes)) << path;
+    }
+}
+
+inline bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+inline std::string FullPathOf(const std::string& path) {
+    char full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full, length) : path;
+}
+
+// The entries of a folder, "." and ".." left out, sorted by their bytes.
+inline std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline void RemoveTree(const std::string& path) {
+    for (const auto& name : EntriesOf(path)) {
+        const std::string entry = path + "\\" + name;
+        ::SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (::GetFileAttributesA(entry.c_str()) & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveTree(entry);
+        } else {
+            ::DeleteFileA(entry.c_str());
+        }
+    }
+    ::RemoveDirectoryA(path.c_str());
+}
+
+// A fresh folder under the prefix's temporary folder, removed afterwards; the current
+// folder is put back as it was.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char base[MAX_PATH];
+        ASSERT_GT(::GetTempPathA(sizeof base, base), 0u);
+        for (unsigned attempt = 0; dir_.empty() && attempt < 1000; ++attempt) {
+            const std::string candidate = std::string(base) + "kestrix-test-" +
+                                          std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
+            if (::CreateDirectoryA(candidate.c_str(), nullptr)) dir_ = candidate;
+        }
+        ASSERT_FALSE(dir_.empty()) << "no temporary folder";
+        char current[MAX_PATH];
+        ASSERT_GT(::GetCurrentDirectoryA(sizeof current, current), 0u);
+        previous_ = current;
+    }
+    void TearDown() override {
+        ::SetCurrentDirectoryA(previous_.c_str());
+        if (!dir_.empty()) RemoveTree(dir_);
+    }
+
+    const std::string& Dir() const { return dir_; }
+    std::string PathOf(const std::string& relative) const { return dir_ + "\\" + relative; }
+    std::string MakeFolder(const std::string& relative, DWORD attributes = 0) const {
+        const std::string path = PathOf(relative);
+        EXPECT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)) << path;
+        if (attributes != 0) {
+            EXPECT_TRUE(::SetFileAttributesA(path.c_str(), attributes)) << path;
+        }
+        return path;
+    }
+
+private:
+    std::string dir_;
+    std::string previous_;
+};
+
+template <class Call>
+std::string FailureOf(Call&& call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+}  // namespace win32test
