@@ -25,12 +25,16 @@
 #include "platform/posix/FileKeyStore.h"
 #include "platform/posix/SettingsFile.h"
 #include "posix/FileStoreTestSupport.h"
+#include "posix/TestSupport.h"
 #include "settings/SettingsStore.h"
 
 namespace kestrix::test {
 namespace {
 
 using platform::FileKeyStore;
+using testsupport::Exists;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 using platform::RawValue;
 namespace Type = platform::ValueType;
 
@@ -95,7 +99,7 @@ public:
 
     void WriteFile(const std::string& bytes) {
         ::mkdir(folder_.c_str(), 0700);
-        FileStoreWrite(file_, bytes);
+        WriteFileBytes(file_, bytes);
     }
 
 private:
@@ -109,8 +113,7 @@ class FileSettingsBackend : public SettingsBackend {
 public:
     platform::KeyStore& Store() override { return fixture_.Store(); }
     void PutRaw(const std::string& name, const RawValue& value) override {
-        const std::string bytes = FileStoreRead(fixture_.File());
-        auto content = bytes == "(missing)" ? platform::SettingsContent{} : ContentOf(bytes);
+        auto content = Exists(fixture_.File()) ? ContentOf(ReadFileBytes(fixture_.File())) : platform::SettingsContent{};
         bool replaced = false;
         for (auto& entry : content.Entries) {
             if (platform::SameValueName(entry.Name, name)) {
@@ -122,8 +125,8 @@ public:
         fixture_.WriteFile(platform::SerialiseSettingsFile(content, kSettingsKeyPath));
     }
     std::optional<RawValue> Peek(const std::string& name) override {
-        const std::string bytes = FileStoreRead(fixture_.File());
-        return bytes == "(missing)" ? std::nullopt : Find(ContentOf(bytes), name);
+        if (!Exists(fixture_.File())) return std::nullopt;
+        return Find(ContentOf(ReadFileBytes(fixture_.File())), name);
     }
 
 private:
@@ -235,12 +238,12 @@ TEST_F(FileKeyStoreTest, AwkwardTextsAndNamesComeBackByteForByte) {
     key->Close();
 
     // Each value on a line of its own, however many breaks its text holds.
-    const std::string bytes = FileStoreRead(settings_.File());
+    const std::string bytes = ReadFileBytes(settings_.File());
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), static_cast<long>(2 + values.size()));
     auto reopened = settings_.Store().OpenOrCreate(kSettingsKeyPath);
     for (const auto& [name, text] : values) EXPECT_EQ(reopened->Query(name), (RawValue{Type::String, text})) << name;
     reopened->Close();
-    EXPECT_EQ(FileStoreRead(settings_.File()), bytes);
+    EXPECT_EQ(ReadFileBytes(settings_.File()), bytes);
 }
 
 struct CorruptCase {
@@ -286,11 +289,11 @@ TEST_F(FileKeyStoreTest, ACorruptFileFailsEveryReadAndWriteAndIsNeverRewritten) 
         SCOPED_TRACE(c.Label);
         settings_.WriteFile(c.Bytes);
         ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line " + std::to_string(c.Line) + ": " + c.What);
-        EXPECT_EQ(FileStoreRead(settings_.File()), c.Bytes);
+        EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
         EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
         // Nor does the start-up reset mend it.
         EXPECT_THROW(ResetGameplayValues(), platform::Failure);
-        EXPECT_EQ(FileStoreRead(settings_.File()), c.Bytes);
+        EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
     }
 }
 
@@ -307,7 +310,7 @@ TEST_F(FileKeyStoreTest, AnEmptyFileIsAnEmptyStore) {
     EXPECT_EQ(store.ReadValue(Value::Quakelocation, "dflt"), "dflt");
     store.WriteValue(Value::Quakelocation, " ");
     store.Close();
-    EXPECT_EQ(FileStoreRead(settings_.File()), kHeader + std::string("\"Quakelocation\"=\" \"\n"));
+    EXPECT_EQ(ReadFileBytes(settings_.File()), kHeader + std::string("\"Quakelocation\"=\" \"\n"));
 }
 
 TEST_F(FileKeyStoreTest, FirstWriteCreatesPrivateFoldersFileAndALockThatStays) {
@@ -358,13 +361,13 @@ TEST_F(FileKeyStoreTest, ReadingAHandEditedFileKeepsItsComments) {
     store.Open();
     EXPECT_EQ(store.ReadValue(Value::Quakelocation, ""), "/games/q2");
     store.Close();
-    EXPECT_EQ(FileStoreRead(settings_.File()), bytes);
+    EXPECT_EQ(ReadFileBytes(settings_.File()), bytes);
 }
 
 TEST_F(FileKeyStoreTest, TemporariesOfADeadWriterAreCleanedByTheNextWrite) {
     settings_.WriteFile(kHeader);
-    FileStoreWrite(settings_.Folder() + "/settings.reg.tmp.Ab12Cd", "half a fi");
-    FileStoreWrite(settings_.Folder() + "/settings.reg.bak", "the user's own copy");
+    WriteFileBytes(settings_.Folder() + "/settings.reg.tmp.Ab12Cd", "half a fi");
+    WriteFileBytes(settings_.Folder() + "/settings.reg.bak", "the user's own copy");
     ResetGameplayValues();
     EXPECT_EQ(FileStoreList(settings_.Folder()),
               (std::vector<std::string>{"settings.reg", "settings.reg.bak", "settings.reg.lock"}));
@@ -379,7 +382,7 @@ TEST_F(FileKeyStoreTest, ALockHeldTooLongFailsInsteadOfHanging) {
     FileKeyStore impatient(settings_.File(), std::chrono::milliseconds(200));
     platform::InstallUserKeyStore(&impatient);
     ExpectReadAndWriteFail("Settings file " + settings_.File() + " is in use by another program");
-    EXPECT_EQ(FileStoreRead(settings_.File()), kHeader + std::string("\"Total\"=\"0\"\n"));
+    EXPECT_EQ(ReadFileBytes(settings_.File()), kHeader + std::string("\"Total\"=\"0\"\n"));
 
     ::close(rival);
     SettingsStore store;
@@ -394,11 +397,15 @@ TEST_F(FileKeyStoreTest, AnOpeningWaitsForAnotherProgramsCloseAndKeepsItsValues)
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
-        key->SetString(Value::Fragbar, "20");
-        (void)!::write(ready[1], "x", 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        key->Close();
+        try {
+            auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+            key->SetString(Value::Fragbar, "20");
+            (void)!::write(ready[1], "x", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            key->Close();
+        } catch (...) {
+            ::_exit(1);
+        }
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -415,7 +422,7 @@ TEST_F(FileKeyStoreTest, AnOpeningWaitsForAnotherProgramsCloseAndKeepsItsValues)
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_EQ(status, 0);
-    const auto content = ContentOf(FileStoreRead(settings_.File()));
+    const auto content = ContentOf(ReadFileBytes(settings_.File()));
     EXPECT_EQ(Find(content, Value::Fragbar), (RawValue{Type::String, "20"}));
     EXPECT_EQ(Find(content, Value::Timebar), (RawValue{Type::String, "15"}));
 }
@@ -454,7 +461,7 @@ TEST_F(FileKeyStoreTest, EightProgramsWritingAtOnceLoseNoValue) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         EXPECT_EQ(status, 0);
     }
-    const auto content = ContentOf(FileStoreRead(settings_.File()));
+    const auto content = ContentOf(ReadFileBytes(settings_.File()));
     EXPECT_EQ(content.Entries.size(), static_cast<std::size_t>(kWriters * kRounds));
     for (int w = 0; w < kWriters; ++w)
         for (int r = 0; r < kRounds; ++r)
@@ -479,25 +486,30 @@ TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            for (;;) {
-                auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
-                const auto stored = key->Query("Generation");
-                const int next = (stored ? std::stoi(stored->Data) : 0) + 1;
-                key->SetString("Generation", std::to_string(next));
-                key->SetString("Payload", Payload(next));
-                key->Close();
+            try {
+                for (;;) {
+                    auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+                    const auto stored = key->Query("Generation");
+                    const int next = (stored ? std::stoi(stored->Data) : 0) + 1;
+                    key->SetString("Generation", std::to_string(next));
+                    key->SetString("Payload", Payload(next));
+                    key->Close();
+                }
+            } catch (...) {
+                ::_exit(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
 
-        const std::string bytes = FileStoreRead(settings_.File());
-        if (bytes == "(missing)") {
+        if (!Exists(settings_.File())) {
             EXPECT_EQ(lastGeneration, 0) << "the file went missing";
             continue;
         }
+        const std::string bytes = ReadFileBytes(settings_.File());
         const auto content = ContentOf(bytes);
         const auto generation = Find(content, "Generation");
         ASSERT_TRUE(generation);
@@ -516,7 +528,7 @@ TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
 // A Close that cannot write fails naming the first value of its writes and leaves the file as it was.
 void ExpectCloseFailedAndFileKept(const std::string& output, const std::string& folder, const std::string& before) {
     EXPECT_EQ(output, "Failed to set data for 'Quakelocation'");
-    EXPECT_EQ(FileStoreRead(folder + "/settings.reg"), before);
+    EXPECT_EQ(ReadFileBytes(folder + "/settings.reg"), before);
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
@@ -560,7 +572,7 @@ TEST(FileKeyStoreFullDisk, AFullTmpfsLeavesTheFileUnchanged) {
     auto key = store.OpenOrCreate(kSettingsKeyPath);
     key->SetString(Value::Quakelocation, "/games/q2");
     key->Close();
-    const std::string before = FileStoreRead(folder + "/settings.reg");
+    const std::string before = ReadFileBytes(folder + "/settings.reg");
 
     const std::string filler = dir / "disk/filler";
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -582,16 +594,16 @@ TEST(FileKeyStoreFullDisk, AFileSizeLimitLeavesTheFileUnchanged) {
     auto key = store.OpenOrCreate(kSettingsKeyPath);
     key->SetString(Value::Quakelocation, "/games/q2");
     key->Close();
-    const std::string before = FileStoreRead(folder + "/settings.reg");
+    const std::string before = ReadFileBytes(folder + "/settings.reg");
 
-    const auto child = FileStoreRunInChild([&] {
+    const auto child = testsupport::RunInChild([&] {
         const rlimit limit{16 * 1024, 16 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);  // so that the write fails instead of killing the writer
         return WriteLargeValues(store);
     });
-    EXPECT_EQ(child.Status, 0);
-    ExpectCloseFailedAndFileKept(child.Output, folder, before);
+    EXPECT_EQ(child.ExitStatus, 0);
+    ExpectCloseFailedAndFileKept(child.Report, folder, before);
 }
 
 TEST(FileKeyStorePermissions, AReadOnlyFolderFailsTheCloseAndKeepsTheFile) {
@@ -607,15 +619,15 @@ TEST(FileKeyStorePermissions, AReadOnlyFolderFailsTheCloseAndKeepsTheFile) {
     if (FileStoreRunningAsRoot()) {
         for (const std::string& path : {folder, file, file + ".lock"}) ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
     }
-    const std::string before = FileStoreRead(file);
+    const std::string before = ReadFileBytes(file);
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
 
     const auto run = FileStoreRunUnprivileged(dir.Path(), {{kFileStoreRoleVariable, kReadOnlyFolderRole},
                                                            {kFileVariable, file}});
     if (!run.SkipReason.empty()) GTEST_SKIP() << run.SkipReason;
-    EXPECT_EQ(run.Result.Status, 0);
-    EXPECT_EQ(run.Result.Output, "read 0\nFailed to set data for 'Fragbar'\n");
-    EXPECT_EQ(FileStoreRead(file), before);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Output, "read 0\nFailed to set data for 'Fragbar'\n");
+    EXPECT_EQ(ReadFileBytes(file), before);
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 

@@ -1,8 +1,7 @@
-// Temporary folders, whole files and child processes for the settings file store's tests.
+// A temporary folder object, folder listings, and the re-run of this test program as an unprivileged user.
 #include "posix/FileStoreTestSupport.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,68 +11,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "posix/TestSupport.h"
 
 namespace kestrix::test {
 
 namespace {
-
-std::string ReadAllFrom(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const auto n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-void WriteAllTo(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const auto n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
-
-int StatusOf(int waitStatus) {
-    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
-    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
-    return -1;
-}
-
-// Forks; the child's standard output (and error) goes to a pipe that the parent reads to
-// the end before it collects the child.
-FileStoreChild RunForked(const std::function<void()>& child) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::dup2(pipeFds[1], STDERR_FILENO);
-        ::close(pipeFds[1]);
-        child();
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    FileStoreChild result;
-    result.Output = ReadAllFrom(pipeFds[0]);
-    ::close(pipeFds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.Status = StatusOf(status);
-    return result;
-}
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -93,18 +38,22 @@ FileStoreTempDir::FileStoreTempDir() {
     path_ = pattern;
 }
 
-FileStoreTempDir::~FileStoreTempDir() { FileStoreRemoveTree(path_); }
-
-std::string FileStoreRead(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "(missing)";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void FileStoreWrite(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+FileStoreTempDir::~FileStoreTempDir() {
+    // First make every folder writable again, then remove children before their folders.
+    ::nftw(
+        path_.c_str(),
+        [](const char* name, const struct stat*, int kind, FTW*) {
+            if (kind == FTW_D || kind == FTW_DNR) ::chmod(name, 0700);
+            return 0;
+        },
+        16, FTW_PHYS);
+    ::nftw(
+        path_.c_str(),
+        [](const char* name, const struct stat*, int, FTW*) {
+            ::remove(name);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<std::string> FileStoreList(const std::string& folder) {
@@ -120,39 +69,6 @@ std::vector<std::string> FileStoreList(const std::string& folder) {
     return names;
 }
 
-void FileStoreRemoveTree(const std::string& path) {
-    // First make every folder writable again, then remove children before their folders.
-    ::nftw(
-        path.c_str(),
-        [](const char* name, const struct stat*, int kind, FTW*) {
-            if (kind == FTW_D || kind == FTW_DNR) ::chmod(name, 0700);
-            return 0;
-        },
-        16, FTW_PHYS);
-    ::nftw(
-        path.c_str(),
-        [](const char* name, const struct stat*, int, FTW*) {
-            ::remove(name);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-}
-
-FileStoreChild FileStoreRunInChild(const std::function<std::string()>& body) {
-    return RunForked([&] {
-        int status = 0;
-        std::string output;
-        try {
-            output = body();
-        } catch (const std::exception& error) {
-            output = std::string("exception: ") + error.what();
-            status = 1;
-        }
-        WriteAllTo(STDOUT_FILENO, output);
-        ::_exit(status);
-    });
-}
-
 bool FileStoreRunningAsRoot() { return ::geteuid() == 0; }
 
 FileStoreUnprivilegedRun FileStoreRunUnprivileged(const std::string& scratchFolder,
@@ -160,25 +76,46 @@ FileStoreUnprivilegedRun FileStoreRunUnprivileged(const std::string& scratchFold
     FileStoreUnprivilegedRun run;
     const bool root = FileStoreRunningAsRoot();
     if (root && !OnPath("setpriv")) {
-        run.SkipReason = "setpriv is not installed, and as root the permission case would prove nothing";
+        run.SkipReason = "setpriv is not installed, and run as root the permission case would prove nothing";
         return run;
     }
-    // A copy of this program where uid 65534 can reach it: the build folder may not be.
     const std::string program = scratchFolder + "/filestore-role";
-    FileStoreWrite(program, FileStoreRead("/proc/self/exe"));
-    ::chmod(program.c_str(), 0755);
+    testsupport::WriteFileBytes(program, testsupport::ReadFileBytes("/proc/self/exe"), 0755);
 
-    run.Result = RunForked([&] {
+    std::vector<std::string> words;
+    if (root) words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    words.push_back(program);
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    int output[2];
+    if (::pipe(output) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        ::dup2(output[1], STDOUT_FILENO);
+        ::dup2(output[1], STDERR_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
         for (const auto& [name, value] : variables) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<std::string> words;
-        if (root) words = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        words.push_back(program);
-        std::vector<char*> argv;
-        for (auto& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
         ::execvp(argv[0], argv.data());
-        WriteAllTo(STDERR_FILENO, "cannot start " + words[0] + ": " + std::strerror(errno));
-    });
+        const std::string why = "cannot start " + words[0] + ": " + std::strerror(errno);
+        (void)!::write(STDERR_FILENO, why.data(), why.size());
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        run.Output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
 

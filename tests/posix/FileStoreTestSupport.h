@@ -1,7 +1,6 @@
-// Helpers of the settings file store's tests: temporary folders, whole files, child processes, the unprivileged user.
+// Helpers of the settings file store's tests: a temporary folder object, folder listings, and this program run again as uid 65534.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +8,7 @@
 namespace kestrix::test {
 
 // A fresh folder below the system's temporary folder (mode 0755, so that an unprivileged
-// child can reach into it), removed with everything in it.
+// child can reach into it), removed with everything in it, read-only folders included.
 class FileStoreTempDir {
 public:
     FileStoreTempDir();
@@ -24,37 +23,23 @@ private:
     std::string path_;
 };
 
-// Whole files; a missing file reads as "(missing)" so that comparisons show it.
-std::string FileStoreRead(const std::string& path);
-void FileStoreWrite(const std::string& path, const std::string& bytes);
 // The names in a folder, "." and ".." left out, sorted.
 std::vector<std::string> FileStoreList(const std::string& folder);
-// Removes a folder and all it holds (after a test made it read-only, for instance).
-void FileStoreRemoveTree(const std::string& path);
-
-// What a child process printed and how it ended: its exit code, or 128 + the signal.
-struct FileStoreChild {
-    int Status = -1;
-    std::string Output;
-};
-
-// Runs the body in a forked child and collects the text it returns; an exception in the
-// child becomes its output with status 1.
-FileStoreChild FileStoreRunInChild(const std::function<std::string()>& body);
-
-// Runs this test program again as uid and gid 65534 (by way of setpriv when running as root;
-// as the current user otherwise), with the variables set. The program plays a role chosen by
-// the variables and exits before any test runs (see FileStoreRoleVariable). On success
-// returns an empty skip reason.
-struct FileStoreUnprivilegedRun {
-    std::string SkipReason;
-    FileStoreChild Result;
-};
-FileStoreUnprivilegedRun FileStoreRunUnprivileged(const std::string& scratchFolder,
-                                                  const std::vector<std::pair<std::string, std::string>>& variables);
 
 // The variable that names the role of a program started by FileStoreRunUnprivileged.
 inline constexpr char kFileStoreRoleVariable[] = "KESTRIX_FILESTORE_ROLE";
+
+// Runs this test program again with the variables set: as root by way of `setpriv` as uid
+// and gid 65534, otherwise as the current (already unprivileged) user. Seeing the role
+// variable, the program plays that role and exits before any test runs. A copy of the
+// program is made in the scratch folder, since uid 65534 may not reach the build folder.
+struct FileStoreUnprivilegedRun {
+    std::string SkipReason;  // not empty: nothing was run
+    int Status = -1;         // the exit code, or 128 + the signal
+    std::string Output;      // standard output and error together
+};
+FileStoreUnprivilegedRun FileStoreRunUnprivileged(const std::string& scratchFolder,
+                                                  const std::vector<std::pair<std::string, std::string>>& variables);
 
 // Whether the tests run with root's powers (which write through read-only modes).
 bool FileStoreRunningAsRoot();
