@@ -1,0 +1,49 @@
+// The program's start-up: the application object, its title, the six windows in their order, the main loop.
+#include "app/Kestrix.h"
+
+#include <exception>
+
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit3.h"
+#include "dialogs/Unit4.h"
+#include "dialogs/Unit5.h"
+#include "gameplay/limits.h"
+#include "launcher/Unit1.h"
+#include "platform/Forms.h"
+
+namespace kestrix {
+
+namespace {
+// The windows die with the application; their references must not outlive it.
+void ForgetWindows() {
+    MapBox = nullptr;
+    Settings = nullptr;
+    EditBots = nullptr;
+    Aboutform = nullptr;
+    Gameplaysettings = nullptr;
+    MorvanelReadMeForm = nullptr;
+}
+}  // namespace
+
+int RunKestrix() {
+    platform::TApplication application;
+    try {
+        application.SetTitle("Kestrix Morvanel v1.1");
+        // The launcher comes first: it becomes the main window and its start-up reset runs
+        // before the gameplay dialog loads the values; the location dialog stores the sentinel
+        // before the launcher's first showing looks for it.
+        application.CreateForm(MapBox);
+        application.CreateForm(Settings);
+        application.CreateForm(EditBots);
+        application.CreateForm(Aboutform);
+        application.CreateForm(Gameplaysettings);
+        application.CreateForm(MorvanelReadMeForm);
+        application.Run();
+    } catch (const std::exception& failure) {
+        application.ShowError(failure.what());
+    }
+    ForgetWindows();
+    return 0;
+}
+
+}  // namespace kestrix
