@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Windows cross-build with warnings as errors, and its tests under 32-bit wine in a throwaway prefix.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build/windows
+
+# Wine's part runs inside a display of its own when there is none (wineboot and any window
+# the tests open want one); the script calls itself for it.
+wine_part() {
+  export WINEARCH=win32 WINEPREFIX="$PWD/$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+  # Root writes through read-only files, and wine maps the read-only attribute to that mode:
+  # without the two privileges that allow it, root is held to the modes like anybody else.
+  local drop=()
+  if [ "$(id -u)" = 0 ]; then
+    if setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
+      drop=(setpriv --bounding-set=-dac_override,-dac_read_search)
+      export KESTRIX_REQUIRE_READ_ONLY=1
+    else
+      echo "note: cannot drop root's file privileges; the read-only cases will be skipped"
+    fi
+  else
+    export KESTRIX_REQUIRE_READ_ONLY=1
+  fi
+  trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
+
+  timeout 30 wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  echo "--- wine prefix $build/wineprefix"
+  if ! "${drop[@]}" timeout 300 wineboot -i || ! "${drop[@]}" timeout 120 wineserver -w; then
+    echo "wineboot did not finish"
+    return 1
+  fi
+  "${drop[@]}" timeout 600 ctest --test-dir "$build" --output-on-failure --timeout 300
+}
+
+if [ "${1:-}" = --wine-part ]; then
+  wine_part
+  exit
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DKESTRIX_WERROR=ON
+cmake --build "$build"
+
+# What ships: a GUI program that needs no mingw DLL beside it and carries no symbols.
+if [ -f "$build/kestrix.exe" ]; then
+  headers=$(i686-w64-mingw32-objdump -p "$build/kestrix.exe")
+  if grep -iE "DLL Name: (libgcc|libstdc|libwinpthread)" <<<"$headers"; then
+    echo "kestrix.exe needs mingw DLLs"
+    exit 1
+  fi
+  grep -q "Subsystem.*Windows GUI" <<<"$headers" || { echo "kestrix.exe is not a GUI program"; exit 1; }
+  grep -qE "^\s*\[\s*0\]" < <(i686-w64-mingw32-objdump -t "$build/kestrix.exe") && { echo "kestrix.exe is not stripped"; exit 1; }
+else
+  echo "note: no kestrix.exe in this tree yet (the windows are not built); testing the rest"
+fi
+
+if [ -n "${DISPLAY:-}" ]; then
+  bash "$0" --wine-part
+else
+  timeout 800 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --wine-part
+fi
