@@ -7,7 +7,7 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
       libfltk1.3-dev fonts-liberation
       xvfb xdotool x11-utils x11-xserver-utils imagemagick
-      mingw-w64 wine wine32:i386 fonts-wine
+      mingw-w64 wine wine32:i386 xauth fonts-wine
       valgrind clang-tidy cppcheck dpkg-dev file util-linux
       time libxdamage-dev desktop-file-utils tesseract-ocr tesseract-ocr-eng)
 
