@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -145,21 +147,33 @@ void RemoveLeftoverTemporaries(const std::string& filePath) {
     ::closedir(dir);
 }
 
+// What a rename must replace: the file itself, or the target of a link the user put there.
+std::string ReplacedPath(const std::string& filePath) {
+    struct stat info {};
+    if (::lstat(filePath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return filePath;
+    char* target = ::realpath(filePath.c_str(), nullptr);
+    if (!target) return filePath;
+    std::string resolved = target;
+    std::free(target);
+    return resolved;
+}
+
 // Replaces the file by the bytes so that a crash at any moment leaves the old file or the new
 // one: a temporary file beside it, flushed, renamed over it, the folder flushed.
 bool ReplaceFile(const std::string& filePath, const std::string& bytes) {
-    RemoveLeftoverTemporaries(filePath);
-    std::string temp = filePath + kTempInfix + "XXXXXX";
+    const std::string target = ReplacedPath(filePath);
+    RemoveLeftoverTemporaries(target);
+    std::string temp = target + kTempInfix + "XXXXXX";
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created 0600
     if (!fd) return false;
     bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
     written = fd.Close() && written;
-    if (!written || ::rename(temp.c_str(), filePath.c_str()) != 0) {
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // The new file is in place; a folder that cannot be flushed does not undo that.
-    FileDescriptor folder(::open(FolderOf(filePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder) ::fsync(folder.Get());
     return true;
 }

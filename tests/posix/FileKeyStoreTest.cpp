@@ -205,6 +205,53 @@ TEST(SettingsFileGrammar, HandEditedFormsAreRead) {
     EXPECT_EQ(ContentOf("").Entries.size(), 0u);
 }
 
+// Random contents of every type read back as they were written; random damage to a file
+// either reads or names a line of the file, and what reads writes back to the same content.
+TEST(SettingsFileGrammar, RandomContentsRoundTripAndDamagedFilesFailCleanly) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto randomBytes = [&](std::size_t most) {
+        std::string bytes(std::uniform_int_distribution<std::size_t>(0, most)(random), '\0');
+        for (auto& b : bytes) b = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+        return bytes;
+    };
+    const std::uint32_t types[] = {Type::String, Type::ExpandString, Type::Binary, Type::Dword, 0, 7, 0xffffffff};
+    for (int round = 0; round < 300; ++round) {
+        platform::SettingsContent content;
+        const int count = std::uniform_int_distribution<int>(0, 6)(random);
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t type = types[std::uniform_int_distribution<std::size_t>(0, 6)(random)];
+            content.Entries.push_back({std::to_string(i) + randomBytes(8), {type, randomBytes(40)}});
+        }
+        const std::string bytes = platform::SerialiseSettingsFile(content, kSettingsKeyPath);
+        const auto back = ContentOf(bytes);
+        ASSERT_EQ(back.Entries.size(), content.Entries.size());
+        for (std::size_t i = 0; i < content.Entries.size(); ++i) {
+            EXPECT_EQ(back.Entries[i].Name, content.Entries[i].Name);
+            EXPECT_EQ(back.Entries[i].Value, content.Entries[i].Value);
+        }
+
+        std::string damaged = bytes;
+        for (int hits = std::uniform_int_distribution<int>(1, 4)(random); hits > 0; --hits) {
+            const auto at = std::uniform_int_distribution<std::size_t>(0, damaged.size() - 1)(random);
+            // The grammar's own bytes do the most harm, the zero byte included.
+            static constexpr char kHarmful[] = "\"\\\n\r=,:[;x0";
+            damaged[at] = kHarmful[std::uniform_int_distribution<std::size_t>(0, sizeof kHarmful - 1)(random)];
+        }
+        const auto parsed = platform::ParseSettingsFile(damaged, kSettingsKeyPath);
+        if (const auto* error = std::get_if<platform::SettingsFileError>(&parsed)) {
+            EXPECT_GE(error->Line, 1);
+            EXPECT_LE(error->Line, std::count(damaged.begin(), damaged.end(), '\n') + 2);
+            EXPECT_FALSE(error->What.empty());
+        } else {
+            const auto& read = std::get<platform::SettingsContent>(parsed);
+            const std::string again = platform::SerialiseSettingsFile(read, kSettingsKeyPath);
+            EXPECT_EQ(platform::SerialiseSettingsFile(ContentOf(again), kSettingsKeyPath), again);
+        }
+    }
+}
+
 TEST(SettingsFilePath, FollowsXdgConfigHomeOnlyWhenItIsAnAbsolutePath) {
     struct Case {
         const char* Xdg;
@@ -352,6 +399,18 @@ TEST_F(FileKeyStoreTest, ACloseThatChangesNoByteTouchesNothing) {
     ASSERT_EQ(::stat(settings_.File().c_str(), &second), 0);
     EXPECT_NE(second.st_ino, first.st_ino);
     EXPECT_EQ(second.st_mode & 07777, 0600u);
+}
+
+TEST_F(FileKeyStoreTest, ASettingsFileThatIsALinkStaysALink) {
+    const std::string target = settings_.Dir() / "dotfiles.reg";
+    WriteFileBytes(target, kHeader);
+    ::mkdir(settings_.Folder().c_str(), 0700);
+    ASSERT_EQ(::symlink(target.c_str(), settings_.File().c_str()), 0);
+    ResetGameplayValues();
+    struct stat info {};
+    ASSERT_EQ(::lstat(settings_.File().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(Find(ContentOf(ReadFileBytes(target)), Value::Weaponsstay), (RawValue{Type::String, "1"}));
 }
 
 TEST_F(FileKeyStoreTest, ReadingAHandEditedFileKeepsItsComments) {
