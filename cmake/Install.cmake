@@ -23,7 +23,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Kestrix developers")
-set(CPACK_PACKAGE_CONTACT "The Kestrix developers <kestrix@users.noreply.invalid>")
+set(CPACK_PACKAGE_CONTACT "The Kestrix developers <team@kestrix.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "launcher for Quake 2 bot deathmatches with the Morvanel bot mod")
 set(CPACK_PACKAGE_DESCRIPTION
   "Kestrix picks a map, the number and skill of the bots, team play or last man standing,\n"
@@ -37,6 +37,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # kestrix_1.1_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kestrix.example.org/")
 # Shared libraries as dpkg-shlibdeps finds them in the binary; the windows' stand-in font is
 # loaded by name at run time, so no tool can see that dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
