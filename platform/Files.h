@@ -40,4 +40,10 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes);
 // letter case, sorted without regard to case, names as stored on disk.
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension);
 
+// The listing's name rules, one for every backend: whether a name ends in the extension in
+// any letter case, and the listing's order (without regard to case; names that differ only in
+// case in byte order).
+bool EndsWithAnyCase(const std::string& name, const std::string& ending);
+void SortWithoutRegardToCase(std::vector<std::string>& names);
+
 }  // namespace platform
