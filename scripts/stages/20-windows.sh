@@ -8,6 +8,7 @@ build=build/windows
 # the tests open want one); the script calls itself for it.
 wine_part() {
   export WINEARCH=win32 WINEPREFIX="$PWD/$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+  export HOME="${HOME:-$PWD/$build}"  # wine links the prefix's user folders to it
   # Root writes through read-only files, and wine maps the read-only attribute to that mode:
   # without the two privileges that allow it, root is held to the modes like anybody else.
   local drop=()

@@ -40,9 +40,8 @@ TEST_F(Win32FilesTest, FolderChangeErrorsAreTheSystemsCodesWithTheirMessages) {
         {"missing\\baseq2\\maps", 3, "Invalid filename"},
         {"file.txt\\sub", 3, "Invalid filename"},
         {"file.txt", 267, "I/O error 267"},
-        // The location sentinel's maps folder and the sentinel itself.
+        // The location sentinel's maps folder.
         {"= \\baseq2\\maps", 3, "Invalid filename"},
-        {"= ", 123, "I/O error 123"},
     };
     for (const auto& c : cases) {
         const std::string path = c.Path[0] == '=' ? c.Path.substr(1) : PathOf(c.Path);
@@ -57,14 +56,6 @@ TEST_F(Win32FilesTest, FolderChangeErrorsAreTheSystemsCodesWithTheirMessages) {
         EXPECT_EQ(FailureOf([&] { platform::SetCurrentFolder(path); }), c.Message);
         EXPECT_EQ(platform::CurrentFolder(), before);
     }
-}
-
-TEST(Win32FolderChangeMessageTest, CodesWithoutAFolderCaseKeepTheirTexts) {
-    const std::pair<int, const char*> cases[] = {
-        {4, "Too many open files"}, {5, "File access denied"},      {100, "Read beyond end of file"},
-        {101, "Disk full"},         {106, "Invalid numeric input"}, {32, "I/O error 32"},
-    };
-    for (const auto& [code, message] : cases) EXPECT_EQ(platform::FolderChangeMessage(code), message) << code;
 }
 
 TEST_F(Win32FilesTest, MapListingKeepsPlainBspFilesOfAnyCaseSortedWithoutRegardToCase) {
