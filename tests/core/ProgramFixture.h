@@ -1,0 +1,139 @@
+// What the window tests share: the memory key store and backend, a temporary folder, the program run headless.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Kestrix.h"
+#include "launcher/Unit1.h"
+#include "platform/Files.h"
+#include "platform/Forms.h"
+#include "platform/KeyStore.h"
+#include "platform/memory/MemoryBackend.h"
+#include "platform/memory/MemoryKeyStore.h"
+#include "settings/SettingsStore.h"
+
+namespace kestrix::test {
+
+inline constexpr char kTitle[] = "Kestrix Morvanel v1.1";
+
+// A message box as one line, so that a test compares all it shows at once.
+inline std::string Describe(const std::string& caption, const std::string& text, unsigned flags) {
+    std::ostringstream line;
+    line << caption << " | " << text << " | flags " << flags;
+    return line.str();
+}
+// The application error box for a failure's message.
+inline std::string ErrorBox(const std::string& message) {
+    return Describe(kTitle, message + ".", platform::MB_OK | platform::MB_ICONSTOP);
+}
+// One of the program's own messages.
+inline std::string OwnBox(const std::string& text) { return Describe("Error", text, platform::MB_OK); }
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Memory().Reset();
+        platform::InstallUserKeyStore(&keys_);
+        platform::Memory().OnBox = [this](const platform::ShownBox&) {
+            openHandlesAtBoxes_.push_back(keys_.OpenHandles());
+        };
+        previous_ = std::filesystem::current_path();
+        std::mt19937_64 random(std::random_device{}() ^
+                               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+        dir_ = std::filesystem::temp_directory_path() / ("kestrix-windows-" + std::to_string(random()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        platform::InstallUserKeyStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::current_path(previous_, ignored);
+        std::filesystem::remove_all(dir_, ignored);
+        platform::Memory().Reset();
+    }
+
+    // Runs the whole program from start-up to its end; the session is what the user does
+    // while the main loop runs (the windows exist only then). Returns the program's status.
+    int RunProgram(const std::function<void()>& session = [] {}) {
+        sessionRan_ = false;
+        platform::Memory().Session = [this, session] {
+            sessionRan_ = true;
+            session();
+        };
+        return RunKestrix();
+    }
+
+    void Store(const std::string& name, const std::string& text) {
+        keys_.PutRaw(name, platform::RawValue{platform::ValueType::String, text});
+    }
+    std::string Stored(const std::string& name) const {
+        const auto value = keys_.Peek(name);
+        return value ? value->Data : "(missing)";
+    }
+
+    // A path in the temporary folder, with this system's separators.
+    std::string PathOf(const std::string& relative) const {
+        return (dir_ / std::filesystem::path(relative)).make_preferred().string();
+    }
+    std::string MakeFolder(const std::string& relative) const {
+        std::filesystem::create_directories(PathOf(relative));
+        return PathOf(relative);
+    }
+    void WriteBytes(const std::string& relative, const std::string& bytes) const {
+        std::filesystem::create_directories(std::filesystem::path(PathOf(relative)).parent_path());
+        std::ofstream(PathOf(relative), std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string ReadBytes(const std::string& relative) const {
+        std::ifstream in(PathOf(relative), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool Exists(const std::string& relative) const { return std::filesystem::exists(PathOf(relative)); }
+    // The files in a folder of the temporary folder, by name.
+    std::vector<std::string> FilesIn(const std::string& relative) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(PathOf(relative))) {
+            names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    // Every message and error box shown so far, one line each.
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> lines;
+        for (const auto& box : platform::Memory().Boxes) lines.push_back(Describe(box.Caption, box.Text, box.Flags));
+        return lines;
+    }
+    // Whether every box came up with the Settings store closed.
+    bool StoreClosedAtEveryBox() const {
+        for (const std::size_t open : openHandlesAtBoxes_) {
+            if (open != 0) return false;
+        }
+        return true;
+    }
+
+    // The launcher's menu item of that name, clicked by the user.
+    static bool ClickMenu(const std::string& item) {
+        platform::TMenuItem* found = MapBox->Menu->Find(item);
+        return found != nullptr && found->UserClick();
+    }
+
+    platform::MemoryKeyStore keys_;
+    bool sessionRan_ = false;
+    std::vector<std::size_t> openHandlesAtBoxes_;
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path previous_;
+};
+
+}  // namespace kestrix::test
