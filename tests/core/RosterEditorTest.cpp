@@ -1,0 +1,298 @@
+// The bot roster editor: loading and writing "bot.cfg", and every refusal that keeps a roster from harm.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit3.h"
+#include "platform/Files.h"
+#include "tests/core/ProgramFixture.h"
+
+namespace kestrix::test {
+namespace {
+
+class RosterEditorTest : public ProgramTest {
+protected:
+    // The mod folder as the program forms it from a game directory in the temporary folder.
+    std::string ModFolder(const std::string& game) const {
+        return PathOf(game) + platform::SubPathSeparator() + "tavrin";
+    }
+    std::string Roster(const std::string& game) const { return ReadBytes(game + "/tavrin/bot.cfg"); }
+    void WriteRoster(const std::string& game, const std::string& bytes) const {
+        WriteBytes(game + "/tavrin/bot.cfg", bytes);
+    }
+    // Types a location into the location dialog and closes it, without storing it.
+    void TypeLocation(const std::string& game) const {
+        ClickMenu("Options1");
+        Settings->Quake2location->UserType(PathOf(game));
+        Settings->UserClose();
+    }
+    static void OpenEditor() { ASSERT_TRUE(ClickMenu("EditBots1")); }
+    static void Update() { ASSERT_TRUE(EditBots->Button2->UserClick()); }
+};
+
+// Loading and writing back unchanged: lone CR and lone LF become CR LF, nothing else changes.
+struct RoundTripCase {
+    const char* Label;
+    std::string File;
+    std::string Written;
+};
+
+class RosterRoundTripTest : public RosterEditorTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RosterRoundTripTest, WritesTheMemoTextBack) {
+    const auto& c = GetParam();
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", c.File);
+    std::string shown;
+    bool closed = false;
+    RunProgram([&] {
+        OpenEditor();
+        shown = EditBots->Memo1->Text();
+        Update();
+        closed = !EditBots->Visible();
+    });
+    EXPECT_EQ(shown, c.Written);
+    EXPECT_EQ(Roster("a"), c.Written);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    EXPECT_EQ(FilesIn("a/tavrin"), std::vector<std::string>{"bot.cfg"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RosterRoundTripTest,
+    ::testing::Values(RoundTripCase{"CrLf", "bot one\r\nbot two\r\n", "bot one\r\nbot two\r\n"},
+                      RoundTripCase{"LfOnly", "bot one\nbot two\n", "bot one\r\nbot two\r\n"},
+                      RoundTripCase{"LoneCr", "bot one\rbot two", "bot one\r\nbot two"},
+                      RoundTripCase{"LfCrIsTwoBreaks", "a\n\rb", "a\r\n\r\nb"},
+                      RoundTripCase{"NoEndAfterTheLastLine", "bot one\r\nbot two", "bot one\r\nbot two"},
+                      RoundTripCase{"EightBitBytes", "R\xe9my \xff\r\n", "R\xe9my \xff\r\n"},
+                      RoundTripCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(RosterEditorTest, AnEmptiedMemoWritesAZeroByteRoster) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "bot one\r\n");
+    RunProgram([] {
+        OpenEditor();
+        EditBots->Memo1->UserType("");
+        Update();
+    });
+    EXPECT_EQ(Roster("a"), "");
+    EXPECT_TRUE(Exists("a/tavrin/bot.cfg"));
+}
+
+TEST_F(RosterEditorTest, NoneSpecifiedEmptiesTheMemoAndWithNoStoredLocationNothingIsWritten) {
+    bool open = false;
+    std::string text;
+    RunProgram([&] {
+        OpenEditor();
+        EditBots->Memo1->UserType("typed");
+        EditBots->UserClose();
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "");
+        EditBots->Memo1->UserType("bot one");
+        Update();
+        open = EditBots->Visible();
+        text = EditBots->Memo1->Text();
+    });
+    ASSERT_EQ(Boxes().size(), 2u);  // the first-run warning, then the refusal
+    EXPECT_EQ(Boxes()[1], OwnBox("No Quake 2 location is stored. Enter it in Settings/Quake 2 location. "
+                                 "Nothing was written."));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(text, "bot one");
+    EXPECT_TRUE(StoreClosedAtEveryBox());
+}
+
+TEST_F(RosterEditorTest, ARosterIsWrittenOnlyIntoTheFolderItWasLoadedFrom) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "roster of a");
+    WriteRoster("b", "roster of b");
+    RunProgram([this] {
+        TypeLocation("b");
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "roster of b");
+        EditBots->Memo1->UserType("roster of b, edited");
+        Update();
+        EXPECT_TRUE(EditBots->Visible());
+        // Stored now, the same folder: the roster goes back where it came from.
+        EditBots->UserClose();
+        ClickMenu("Options1");
+        Settings->Button1->UserClick();
+        OpenEditor();
+        EditBots->Memo1->UserType("roster of b, edited");
+        Update();
+        EXPECT_FALSE(EditBots->Visible());
+    });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{OwnBox("bot.cfg was loaded from " + ModFolder("b") +
+                                                       ", but the stored Quake 2 location is " + ModFolder("a") +
+                                                       ". Nothing was written.")});
+    EXPECT_EQ(Roster("a"), "roster of a");
+    EXPECT_EQ(Roster("b"), "roster of b, edited");
+    EXPECT_TRUE(StoreClosedAtEveryBox());
+}
+
+TEST_F(RosterEditorTest, AFolderWithoutARosterIsWhereTheMemoMakesANewOne) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "roster of a");
+    MakeFolder("b/tavrin");
+    RunProgram([this] {
+        OpenEditor();
+        EditBots->UserClose();
+        TypeLocation("b");
+        OpenEditor();  // "Cannot open file bot.cfg": the memo keeps a's roster, now b's to make
+        EXPECT_TRUE(EditBots->Visible());
+        EXPECT_EQ(EditBots->Memo1->Text(), "roster of a");
+        Update();  // refused: b is not the stored location
+        EditBots->UserClose();
+        ClickMenu("Options1");
+        Settings->Button1->UserClick();
+        OpenEditor();
+        Update();
+    });
+    const auto shown = Boxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], ErrorBox("Cannot open file bot.cfg"));
+    EXPECT_EQ(platform::Memory().Boxes[0].FormsOnScreen, std::vector<std::string>{"MapBox"});
+    EXPECT_EQ(shown[1], OwnBox("bot.cfg was loaded from " + ModFolder("b") + ", but the stored Quake 2 location is " +
+                               ModFolder("a") + ". Nothing was written."));
+    EXPECT_EQ(shown[2], ErrorBox("Cannot open file bot.cfg"));
+    EXPECT_EQ(Roster("b"), "roster of a");
+    EXPECT_EQ(Roster("a"), "roster of a");
+}
+
+// A stored location whose mod folder cannot be entered: nothing is written, the editor stays.
+struct CannotEnterCase {
+    const char* Label;
+    std::vector<std::string> Folders;
+    std::string Message;
+};
+
+class RosterCannotEnterTest : public RosterEditorTest, public ::testing::WithParamInterface<CannotEnterCase> {};
+
+TEST_P(RosterCannotEnterTest, ShowsTheFolderAndTheFolderChangeMessage) {
+    const auto& c = GetParam();
+    for (const auto& folder : c.Folders) MakeFolder(folder);
+    Store(Value::Quakelocation, PathOf("x"));
+    bool open = false;
+    RunProgram([&] {
+        OpenEditor();
+        EditBots->Memo1->UserType("bot one");
+        Update();
+        open = EditBots->Visible();
+    });
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{ErrorBox("Cannot open file bot.cfg"),
+                                                 OwnBox("Cannot enter " + ModFolder("x") + ": " + c.Message +
+                                                        ". Nothing was written.")}));
+    EXPECT_TRUE(open);
+    EXPECT_TRUE(StoreClosedAtEveryBox());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RosterCannotEnterTest,
+                         ::testing::Values(CannotEnterCase{"NoModFolder", {"x"}, "File not found"},
+                                           CannotEnterCase{"NoGameFolder", {}, "Invalid filename"}),
+                         [](const auto& info) { return std::string(info.param.Label); });
+
+TEST_F(RosterEditorTest, ARosterCutAtAZeroByteIsNotWrittenUntilReloadedOrEmptied) {
+    Store(Value::Quakelocation, PathOf("a"));
+    const std::string withZero("bot one\r\nbo\0t two\r\n", 19);
+    WriteRoster("a", withZero);
+    std::vector<std::string> afterEachUpdate;
+    RunProgram([&] {
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "bot one\r\nbo");
+        Update();
+        EditBots->Memo1->UserType("bot one\r\nbot");  // an edit does not bring the rest back
+        Update();
+        afterEachUpdate.push_back(Roster("a"));
+        EditBots->Memo1->UserType("");
+        EditBots->Memo1->UserType("bot three");
+        Update();
+        afterEachUpdate.push_back(Roster("a"));
+        WriteRoster("a", withZero);
+        OpenEditor();
+        EditBots->UserClose();
+        WriteRoster("a", "bot four\r\n");
+        OpenEditor();
+        Update();
+        afterEachUpdate.push_back(Roster("a"));
+    });
+    const std::string refusal =
+        OwnBox("bot.cfg holds a zero byte, so the editor shows only the text before it. Nothing was written.");
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{refusal, refusal}));
+    EXPECT_EQ(afterEachUpdate, (std::vector<std::string>{withZero, "bot three", "bot four\r\n"}));
+}
+
+TEST_F(RosterEditorTest, ACharacterThatTheFileCannotHoldIsRefused) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "bot one\r\n");
+    bool open = false;
+    RunProgram([&] {
+        OpenEditor();
+        EditBots->Memo1->UserType("bot \xe2\x82\xac");
+        EditBots->Memo1->SetUnencodableCharacter("\xe2\x82\xac");  // what a Unicode backend reports
+        Update();
+        open = EditBots->Visible();
+    });
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{OwnBox("bot.cfg cannot hold the character \xe2\x82\xac. Nothing was written.")});
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Roster("a"), "bot one\r\n");
+}
+
+TEST_F(RosterEditorTest, AModFolderThatCannotBeEnteredIsNeverStandInForByTheCurrentFolder) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "roster of a");
+    WriteBytes("decoy/bot.cfg", "decoy roster");
+    MakeFolder("m");
+    RunProgram([this] {
+        OpenEditor();
+        EditBots->UserClose();
+        TypeLocation("m");
+        std::filesystem::current_path(PathOf("decoy"));
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "roster of a");
+        // The memo still belongs to a, which is stored: it may go back there.
+        EditBots->Memo1->UserType("roster of a, edited");
+        Update();
+    });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Cannot open file bot.cfg")});
+    EXPECT_EQ(Roster("a"), "roster of a, edited");
+    EXPECT_EQ(ReadBytes("decoy/bot.cfg"), "decoy roster");
+}
+
+TEST_F(RosterEditorTest, CloseWritesNothingAndReopeningReloadsOrKeepsTheEdits) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "bot one\r\n");
+    RunProgram([this] {
+        OpenEditor();
+        EditBots->Memo1->UserType("edited");
+        EditBots->UserClose();
+        EXPECT_EQ(Roster("a"), "bot one\r\n");
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "bot one\r\n");
+        EditBots->Memo1->UserType("edited");
+        EditBots->UserClose();
+        std::filesystem::remove(PathOf("a/tavrin/bot.cfg"));
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "edited");
+    });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Cannot open file bot.cfg")});
+}
+
+TEST_F(RosterEditorTest, ARosterBeyondTheMemoCapacityKeepsThePreviousText) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "bot one\r\n");
+    RunProgram([this] {
+        OpenEditor();
+        EditBots->UserClose();
+        WriteRoster("a", "bot one\r\nbot two\r\n");
+        EditBots->Memo1->Capacity = 12;
+        OpenEditor();
+        EXPECT_EQ(EditBots->Memo1->Text(), "bot one\r\n");
+    });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Text exceeds memo capacity")});
+}
+
+}  // namespace
+}  // namespace kestrix::test
