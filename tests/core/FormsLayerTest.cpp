@@ -1,0 +1,250 @@
+// The forms layer itself: events only from user input, input refused where it cannot reach, the dispatcher, keys, texts.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Failure.h"
+#include "platform/Forms.h"
+#include "platform/memory/MemoryBackend.h"
+#include "tests/core/ProgramFixture.h"
+
+namespace kestrix::test {
+namespace {
+
+using namespace platform;
+
+// A window with one control of each kind that takes input, and a record of the handlers run.
+class SmallForm : public TForm {
+public:
+    explicit SmallForm(std::string name) : TForm(std::move(name)) {
+        ClientWidth = 200;
+        ClientHeight = 200;
+        Group = Add<TGroupBox>(nullptr, "Group", {0, 0, 200, 100}, "Group", "", 1);
+        Box = Add<TCheckBox>(Group, "Box", {8, 16, 80, 17}, "&Tick", "", 0);
+        Bar = Add<TTrackBar>(Group, "Bar", {8, 40, 100, 25}, "", "", 1);
+        Bar->SetRange(1, 9);
+        Ok = Add<TButton>(nullptr, "Ok", {8, 120, 75, 25}, "&OK", "", 0);
+        Other = Add<TButton>(nullptr, "Other", {100, 120, 75, 25}, "Other", "", 2);
+        Box->OnClick = [this] { Ran.push_back(Box->Checked() ? "box on" : "box off"); };
+        Bar->OnChange = [this] { Ran.push_back("bar " + std::to_string(Bar->Position())); };
+        Ok->OnClick = [this] { Ran.push_back("ok"); };
+        Other->OnClick = [this] { Ran.push_back("other"); };
+    }
+    TGroupBox* Group;
+    TCheckBox* Box;
+    TTrackBar* Bar;
+    TButton* Ok;
+    TButton* Other;
+    std::vector<std::string> Ran;
+};
+
+class MainForm : public SmallForm {
+public:
+    MainForm() : SmallForm("Main") {}
+};
+
+class DialogForm : public SmallForm {
+public:
+    DialogForm() : SmallForm("Dialog") {}
+};
+
+class FormsLayerTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        application_.SetTitle(kTitle);
+        application_.CreateForm(main_);
+        application_.CreateForm(dialog_);
+        main_->Show();
+    }
+
+    TApplication application_;
+    MainForm* main_ = nullptr;
+    DialogForm* dialog_ = nullptr;
+};
+
+TEST_F(FormsLayerTest, ProgramChangesFireNothingAndUserInputFiresOnceWithTheNewState) {
+    main_->Box->SetChecked(true);
+    main_->Bar->SetPosition(5);
+    main_->Box->SetText("Tick");
+    EXPECT_EQ(main_->Ran, std::vector<std::string>{});
+    EXPECT_TRUE(main_->Box->UserToggle());
+    EXPECT_TRUE(main_->Bar->UserMoveTo(5));   // no movement, no report
+    EXPECT_TRUE(main_->Bar->UserMoveTo(20));  // brought into range
+    EXPECT_EQ(main_->Ran, (std::vector<std::string>{"box off", "bar 9"}));
+}
+
+TEST_F(FormsLayerTest, InputIsRefusedWhereItCannotReach) {
+    main_->Ok->SetEnabled(false);
+    EXPECT_FALSE(main_->Ok->UserClick());
+    main_->Group->SetEnabled(false);  // a disabled parent
+    EXPECT_FALSE(main_->Box->UserToggle());
+    EXPECT_FALSE(main_->Bar->UserMoveTo(3));
+    main_->Group->SetEnabled(true);
+    main_->Group->SetVisible(false);  // a hidden parent
+    EXPECT_FALSE(main_->Box->UserToggle());
+    main_->Group->SetVisible(true);
+    EXPECT_FALSE(dialog_->Ok->UserClick());  // a form not on screen
+    dialog_->ShowModal();
+    EXPECT_FALSE(main_->Other->UserClick());  // below a modal form
+    EXPECT_TRUE(dialog_->Other->UserClick());
+    dialog_->Close();
+    EXPECT_TRUE(main_->Other->UserClick());
+    EXPECT_EQ(main_->Ran, std::vector<std::string>{"other"});
+    EXPECT_FALSE(main_->Box->Checked());
+    EXPECT_EQ(main_->Bar->Position(), 1);
+}
+
+TEST_F(FormsLayerTest, AFailingHandlerEndsAtTheFailureAndTheErrorBoxShowsItsMessageWithAFullStop) {
+    main_->Ok->OnClick = [this] {
+        main_->Ran.push_back("before");
+        throw Failure("File not found");
+    };
+    main_->Other->OnClick = [] { throw std::runtime_error("Ends with a stop."); };
+    EXPECT_TRUE(main_->Ok->UserClick());
+    EXPECT_TRUE(main_->Other->UserClick());
+    EXPECT_EQ(main_->Ran, std::vector<std::string>{"before"});
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{ErrorBox("File not found"), ErrorBox("Ends with a stop.")}));
+    EXPECT_TRUE(main_->AcceptsInput());
+}
+
+TEST_F(FormsLayerTest, AFailingShowHandlerShowsTheBoxFirstAndTheWindowComesOnScreen) {
+    int shows = 0;
+    dialog_->OnShow = [&] {
+        ++shows;
+        throw Failure("Cannot open file readme.txt");
+    };
+    Memory().Trail.clear();
+    dialog_->ShowModal();
+    dialog_->ShowModal();  // already on screen: no second show handler
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(dialog_->Visible());
+    ASSERT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Cannot open file readme.txt")});
+    EXPECT_EQ(Memory().Boxes[0].FormsOnScreen, std::vector<std::string>{"Main"});
+    EXPECT_EQ(Memory().Trail, std::vector<std::string>{"modal Dialog"});
+}
+
+TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnlyAFocusedButton) {
+    using Key = TForm::Key;
+    EXPECT_EQ(main_->FocusChain(), (std::vector<TControl*>{main_->Ok, main_->Box, main_->Bar, main_->Other}));
+    main_->Box->SetEnabled(false);
+    main_->UserKey(Key::Tab);
+    EXPECT_EQ(main_->Focused(), main_->Ok);
+    main_->UserKey(Key::Tab);
+    EXPECT_EQ(main_->Focused(), main_->Bar);
+    main_->UserKey(Key::Enter);  // not a button
+    main_->UserKey(Key::Escape);
+    EXPECT_EQ(main_->Ran, std::vector<std::string>{});
+    main_->UserKey(Key::ShiftTab);
+    main_->UserKey(Key::ShiftTab);
+    EXPECT_EQ(main_->Focused(), main_->Other);
+    main_->UserKey(Key::Enter);
+    EXPECT_EQ(main_->Ran, std::vector<std::string>{"other"});
+    EXPECT_TRUE(main_->UserAccelerator('O'));
+    EXPECT_FALSE(main_->UserAccelerator('t'));  // the box is disabled
+    EXPECT_EQ(main_->Ran, (std::vector<std::string>{"other", "ok"}));
+}
+
+TEST_F(FormsLayerTest, TheMainFormsCloseBoxTerminatesAndAnotherFormsHidesIt) {
+    dialog_->ShowModal();
+    dialog_->UserClose();
+    EXPECT_FALSE(dialog_->Visible());
+    EXPECT_FALSE(application_.Terminated());
+    main_->UserClose();
+    EXPECT_TRUE(application_.Terminated());
+    EXPECT_EQ(application_.MainForm(), main_);
+}
+
+struct CaptionCase {
+    std::string Caption;
+    std::string Shown;
+    char Accelerator;
+};
+
+TEST(CaptionTest, AmpersandsMarkAnAcceleratorOrStandForThemselvesDoubled) {
+    const CaptionCase cases[] = {
+        {"&OK", "OK", 'o'},
+        {"&Cancel", "Cancel", 'c'},
+        {"news && downloads", "news & downloads", 0},
+        {"&&&Both", "&Both", 'b'},
+        {"Trailing&", "Trailing&", 0},
+        {"plain", "plain", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ShownCaption(c.Caption), c.Shown) << c.Caption;
+        EXPECT_EQ(AcceleratorOf(c.Caption), c.Accelerator) << c.Caption;
+    }
+}
+
+TEST_F(FormsLayerTest, AWordWrappedLabelKeepsItsWidthAndTakesTheLinesItsWordsNeed) {
+    TLabel* label = main_->Add<TLabel>(nullptr, "Wrapped", {0, 150, 60, 13});
+    label->WordWrap = true;
+    label->SetText("one");
+    const int line = label->Bounds().Height;
+    label->SetText("one two three four five six seven");
+    EXPECT_EQ(label->Bounds().Width, 60);
+    EXPECT_GT(label->Bounds().Height, 2 * line);
+    EXPECT_EQ(label->Bounds().Height % line, 0);
+}
+
+class MemoLoadTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::filesystem::current_path(MakeFolder("files"));
+    }
+    TApplication application_;
+    TForm form_{"Memo"};
+    TMemo* memo_ = form_.Add<TMemo>(nullptr, "Memo1", {0, 0, 100, 100});
+};
+
+TEST_F(MemoLoadTest, AZeroByteCutIsRememberedThroughEditsUntilTheMemoIsEmptied) {
+    WriteBytes("files/cut.txt", std::string("ab\0cd", 5));
+    WriteBytes("files/starts.txt", std::string("\0cd", 3));
+    WriteBytes("files/whole.txt", "abcd");
+    memo_->LoadFromFile("cut.txt");
+    EXPECT_EQ(memo_->Text(), "ab");
+    memo_->SetText("abc");
+    EXPECT_TRUE(memo_->CutAtZeroByte());
+    memo_->SetText("");
+    EXPECT_FALSE(memo_->CutAtZeroByte());
+    memo_->LoadFromFile("starts.txt");  // empty, yet cut
+    EXPECT_EQ(memo_->Text(), "");
+    EXPECT_TRUE(memo_->CutAtZeroByte());
+    memo_->LoadFromFile("whole.txt");
+    EXPECT_FALSE(memo_->CutAtZeroByte());
+}
+
+TEST_F(MemoLoadTest, EachLoadDecidesWhetherTheTextIsShownAsUtf8) {
+    WriteBytes("files/latin.txt", "R\xe9my");
+    WriteBytes("files/utf8.txt", "R\xc3\xa9my");
+    memo_->LoadFromFile("latin.txt");
+    EXPECT_FALSE(memo_->ShownAsUtf8());
+    memo_->LoadFromFile("utf8.txt");
+    EXPECT_TRUE(memo_->ShownAsUtf8());
+}
+
+TEST_F(MemoLoadTest, AFailedLoadKeepsTheText) {
+    memo_->SetText("kept");
+    EXPECT_THROW(memo_->LoadFromFile("missing.txt"), Failure);
+    EXPECT_EQ(memo_->Text(), "kept");
+}
+
+TEST_F(MemoLoadTest, AFileListThatCannotBeReadKeepsItsFolderAndEntries) {
+    TFileListBox* list = form_.Add<TFileListBox>(nullptr, "List", {0, 0, 10, 10});
+    WriteBytes("files/maps/b.bsp", "");
+    list->ListFolder(PathOf("files/maps"));
+    WriteBytes("files/maps/a.bsp", "");
+    list->ListFolder(PathOf("files/maps"));  // the same folder is read afresh
+    EXPECT_EQ(list->Items(), (std::vector<std::string>{"a.bsp", "b.bsp"}));
+    const std::string before = CurrentFolder();
+    EXPECT_THROW(list->ListFolder(PathOf("files/none")), Failure);
+    EXPECT_EQ(list->Directory(), PathOf("files/maps"));
+    EXPECT_EQ(list->Items(), (std::vector<std::string>{"a.bsp", "b.bsp"}));
+    EXPECT_EQ(CurrentFolder(), before);
+}
+
+}  // namespace
+}  // namespace kestrix::test
