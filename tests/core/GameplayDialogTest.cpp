@@ -1,5 +1,6 @@
 // The gameplay settings dialog: its load, the limit switches and sliders, OK's twenty-four writes, Cancel, keys.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct OkCase {
     std::function<void()> Change;
     std::string Total, Fragcheckbox, Fragbar, Timecheckbox, Timebar;
 };
+
+inline void PrintTo(const OkCase& c, std::ostream* os) { *os << c.Label; }
 
 class OkButtonTest : public GameplayDialogTest, public ::testing::WithParamInterface<OkCase> {};
 
@@ -222,6 +225,8 @@ struct LoadCase {
     int TimePosition;
     std::string TimeNumber;
 };
+
+inline void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.Label; }
 
 class GameplayLoadTest : public GameplayDialogTest, public ::testing::WithParamInterface<LoadCase> {};
 

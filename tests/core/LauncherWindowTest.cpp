@@ -1,4 +1,5 @@
 // The launcher window as the user drives it: map lists, sliders, rule boxes, the menu and the launch.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct MissingFolderCase {
     std::string Message;
 };
 
+inline void PrintTo(const MissingFolderCase& c, std::ostream* os) { *os << c.Label; }
+
 class MissingMapsFolderTest : public LauncherWindowTest, public ::testing::WithParamInterface<MissingFolderCase> {};
 
 TEST_P(MissingMapsFolderTest, ShowsTheFolderChangeMessageAndKeepsTheStockList) {
@@ -121,6 +124,8 @@ struct SliderCase {
     std::string Shown;
 };
 
+inline void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.Slider << " to " << c.MoveTo; }
+
 class SliderLabelTest : public LauncherWindowTest, public ::testing::WithParamInterface<SliderCase> {};
 
 TEST_P(SliderLabelTest, ShowsThePositionTheUserMovedTo) {
@@ -162,6 +167,8 @@ struct MenuCase {
     const char* Item;
     const char* Form;
 };
+
+inline void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.Item; }
 
 class LauncherMenuTest : public LauncherWindowTest, public ::testing::WithParamInterface<MenuCase> {};
 

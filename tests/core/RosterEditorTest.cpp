@@ -1,5 +1,6 @@
 // The bot roster editor: loading and writing "bot.cfg", and every refusal that keeps a roster from harm.
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct RoundTripCase {
     std::string File;
     std::string Written;
 };
+
+inline void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.Label; }
 
 class RosterRoundTripTest : public RosterEditorTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -167,6 +170,8 @@ struct CannotEnterCase {
     std::vector<std::string> Folders;
     std::string Message;
 };
+
+inline void PrintTo(const CannotEnterCase& c, std::ostream* os) { *os << c.Label; }
 
 class RosterCannotEnterTest : public RosterEditorTest, public ::testing::WithParamInterface<CannotEnterCase> {};
 

@@ -1,4 +1,5 @@
 // Start-up as a whole: the window set, the first-run warning, failures while the windows are created, the ways out.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct StoredLocationCase {
     bool Warns;
 };
 
+inline void PrintTo(const StoredLocationCase& c, std::ostream* os) { *os << c.Label; }
+
 class StoredLocationTest : public ProgramTest, public ::testing::WithParamInterface<StoredLocationCase> {};
 
 TEST_P(StoredLocationTest, DecidesTheFieldTheStoreAndTheWarning) {
@@ -99,6 +102,8 @@ struct CreationFailureCase {
     std::function<void(platform::MemoryKeyStore&)> Arrange;
     std::string Message;
 };
+
+inline void PrintTo(const CreationFailureCase& c, std::ostream* os) { *os << c.Label; }
 
 class CreationFailureTest : public ProgramTest, public ::testing::WithParamInterface<CreationFailureCase> {};
 
