@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The core test suite again: built with clang under AddressSanitizer and UndefinedBehaviorSanitizer, then run once under valgrind memcheck; any report fails.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# The killed-writer case kills a writer at most 20 ms after its start, and a writer slowed down
+# by the checks below has written nothing by then; it runs in the plain build's suite.
+timed=FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
+
+# Sanitizers: every report stops the program with a non-zero status, and leaks count.
+# _GLIBCXX_ASSERTIONS adds the library's own bounds checks on operator[] and front/back.
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
+      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+      -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
+cmake --build build/asan --target kestrix_tests
+# The suite runs copies of itself as another user; they inherit these settings.
+ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
+UBSAN_OPTIONS=print_stacktrace=1 \
+    build/asan/tests/kestrix_tests --gtest_brief=1 --gtest_filter="-$timed"
+
+# Memcheck, on a gcc build as CI ships it. The game and the unprivileged copies of the suite
+# are started with exec and are not traced. Valgrind drops CLONE_VM, so posix_spawn cannot tell
+# the parent that the exec of a file without execute permission failed: the "not executable"
+# case sees a started game there, and runs only above.
+cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
+cmake --build build/valgrind --target kestrix_tests
+# GoogleTest prints a test parameter that has no PrintTo as its raw bytes, padding and unused
+# storage included; those reads are its own and say nothing about our code.
+cat >build/valgrind/gtest.supp <<'SUPP'
+{
+   gtest-prints-a-parameter-as-raw-bytes-value
+   Memcheck:Value8
+   ...
+   fun:_ZN7testing8internal20PrintBytesInObjectToEPKhmPSo
+}
+{
+   gtest-prints-a-parameter-as-raw-bytes-cond
+   Memcheck:Cond
+   ...
+   fun:_ZN7testing8internal20PrintBytesInObjectToEPKhmPSo
+}
+SUPP
+# Children forked by a test inherit the error count, so any report also fails those children.
+valgrind --error-exitcode=1 --leak-check=full --trace-children=no --quiet \
+    --suppressions=build/valgrind/gtest.supp \
+    build/valgrind/tests/kestrix_tests --gtest_brief=1 \
+    --gtest_filter="-$timed:LaunchGameTest.GameThatCannotBeStartedIsReportedInBothModes"
