@@ -133,20 +133,18 @@ FRAGCHECKBOX=(24 16 121 17)
 OKBUTTON=(0 288 169 25)
 UPDATEBOTCFG=(104 200 81 25)
 
-# Picks item N (from 1) of the map box's drop-down list.
+# Picks item N (from 1) of the map box's list with the arrow keys in its text field, starting
+# from the first item (the text after the list is switched).
 pick_map() {
-    click "$LAUNCHER" $((MAPBOX[0] + MAPBOX[2] - 8)) $((MAPBOX[1] + MAPBOX[3] / 2))
-    sleep 0.2
-    local k=()
-    for ((i = 0; i < $1; i++)); do k+=(Down); done
-    xdotool key --delay 40 "${k[@]}" Return
+    click "$LAUNCHER" $((MAPBOX[0] + 20)) $((MAPBOX[1] + MAPBOX[3] / 2))
+    if [ "$1" -gt 1 ]; then keys "$LAUNCHER" --repeat $(($1 - 1)) Down; fi
 }
 
-# Sets a track bar with the keyboard: focus it with a click, run it down to its minimum, then up.
+# Sets a track bar with the keyboard: focus it with a click, Home to its minimum, then up.
 set_slider() {
     local -n bounds=$1
     click_control "$LAUNCHER" "${bounds[@]}"
-    keys "$LAUNCHER" --repeat 60 Left
+    keys "$LAUNCHER" Home
     if [ "$2" -gt 0 ]; then keys "$LAUNCHER" --repeat "$2" Right; fi
 }
 
@@ -204,7 +202,7 @@ check_script_tail() {
     for line in "$@"; do want+="$line$CRLF"; done
     local got
     got=$(tail -n +13 "$script"; printf x)
-    [ "${got%x}" = "$want" ] || fail "script lines 13 on differ:$(printf '\n')$(tail -n +13 "$script" | od -c | head -20)"
+    [ "${got%x}" = "$want" ] || fail "script lines 13 on differ:"$'\n'"$(tail -n +13 "$script" | od -c | head -20)"
     [ "$(wc -l <"$script")" = $((12 + $#)) ] || fail "the script has $(wc -l <"$script") lines"
     [ "$(tr -cd '\n' <"$script" | wc -c)" = "$(grep -c $'\r$' "$script")" ] || fail "a line without CR LF"
 }
@@ -213,7 +211,7 @@ check_args() {
     local want got
     want=$(printf 'cwd=%s\n[+set]\n[game]\n[tavrin]\n[+deathmatch]\n[1]\n[+exec]\n[kestrix.tmp]' "$GAME")
     got=$(cat "$T/calls/$1.args")
-    [ "$got" = "$want" ] || fail "call $1 recorded:$(printf '\n')$got"
+    [ "$got" = "$want" ] || fail "call $1 recorded:"$'\n'"$got"
 }
 
 # --- scenarios -----------------------------------------------------------------------------------
@@ -305,15 +303,24 @@ scenario_error_box() {
         answer_box "$APP_TITLE"
         tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"  # untick: back to the stock list
     done
-    # The box stays ticked and the list stock after a failure: a launch then cuts four characters
-    # off "q2dm1".
+    # After a failure the box stays ticked and the list stock: the arrow key steps from "q2dm1"
+    # to "q2dm2", and a typed file name loses its ".bsp" as a custom map's does.
     step="launch after the failure"
     tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
     answer_box "$APP_TITLE"
     store_location "$GAME"
+    step="launch after the failure"
+    pick_map 2
     click_control "$LAUNCHER" "${LAUNCH[@]}"
     wait_call 1
-    check_script_tail "$T/calls/1.script" "set teamplay 0" "set lastman 0" "map q" "sv bot_skill 2" \
+    check_script_tail "$T/calls/1.script" "set teamplay 0" "set lastman 0" "map q2dm2" "sv bot_skill 2" \
+        "sv addbot 3" "sv vwep on"
+    click "$LAUNCHER" $((MAPBOX[0] + 20)) $((MAPBOX[1] + MAPBOX[3] / 2))
+    keys "$LAUNCHER" End shift+Home BackSpace
+    xdotool type --delay 20 "my map.BSP"
+    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    wait_call 2
+    check_script_tail "$T/calls/2.script" "set teamplay 0" "set lastman 0" "map my map" "sv bot_skill 2" \
         "sv addbot 3" "sv vwep on"
 }
 
