@@ -71,6 +71,15 @@ void LoadLimit(SettingsStore& store, const char* name, TTrackBar& bar, TLabel& n
     number.SetText(text);
 }
 
+// A limit's slider and labels take input exactly while its switch is ticked; the slider keeps
+// its position and the number its text.
+void EnableLimit(const TCheckBox& limitSwitch, TTrackBar& bar, TLabel& number, TLabel& label) {
+    const bool on = limitSwitch.Checked();
+    bar.SetEnabled(on);
+    number.SetEnabled(on);
+    label.SetEnabled(on);
+}
+
 }  // namespace
 
 TGameplaysettings::TGameplaysettings() : TForm("Gameplaysettings") {
@@ -177,19 +186,9 @@ void TGameplaysettings::FragbarChange() { Fragnumber->SetText(std::to_string(Fra
 
 void TGameplaysettings::TimebarChange() { Timenumber->SetText(std::to_string(Timebar->Position())); }
 
-void TGameplaysettings::FragcheckboxClick() {
-    const bool on = Fragcheckbox->Checked();
-    Fragbar->SetEnabled(on);
-    Fragnumber->SetEnabled(on);
-    Fraglabel->SetEnabled(on);
-}
+void TGameplaysettings::FragcheckboxClick() { EnableLimit(*Fragcheckbox, *Fragbar, *Fragnumber, *Fraglabel); }
 
-void TGameplaysettings::TimecheckboxClick() {
-    const bool on = Timecheckbox->Checked();
-    Timebar->SetEnabled(on);
-    Timenumber->SetEnabled(on);
-    Timelabel->SetEnabled(on);
-}
+void TGameplaysettings::TimecheckboxClick() { EnableLimit(*Timecheckbox, *Timebar, *Timenumber, *Timelabel); }
 
 void TGameplaysettings::OKbuttonClick() {
     SettingsStore store;
