@@ -24,7 +24,6 @@ TAboutform::TAboutform() : TForm("Aboutform") {
     BackgroundColor = clWhite;
     Font = Arial(13, false, clRed);
 
-    // Each label's font comes before its text, which it is sized to.
     const auto label = [this](const char* name, Rect bounds, const FontSpec& font, const std::string& text) {
         TLabel* made = Add<TLabel>(nullptr, name, bounds);
         made->SetFont(font);

@@ -163,9 +163,9 @@ private:
     std::unique_ptr<Peer> peer_;
 };
 
-// A label with AutoSize takes the size of its shown text whenever its text or font changes
-// (set the font before the text): one line as the backend measures it, or with WordWrap its
-// designed width and as many lines as the words need.
+// A label with AutoSize takes the size of its shown text whenever its own text or font changes
+// (set the form's font before adding labels): one line as the backend measures it, or with
+// WordWrap its designed width and as many lines as the words need.
 class TLabel : public TControl {
 public:
     TLabel(TForm& form, TControl* parent, std::string name, Rect bounds);
