@@ -1,0 +1,16 @@
+// The few X11 calls that FLTK 1.3 does not wrap; kept apart so that no other file sees Xlib's macros.
+#pragma once
+
+class Fl_Window;
+
+namespace platform::fltk {
+
+// Opens the display FLTK uses, when the program has not opened it yet.
+void OpenDisplay();
+// The X resource database text of the open display (Xft.dpi and the like), or nullptr.
+const char* DesktopResources();
+// Tells the window manager which title-bar functions a shown window has: move, close and,
+// when asked for, minimise; never maximise or resize.
+void SetWindowFunctions(Fl_Window& window, bool minimise);
+
+}  // namespace platform::fltk

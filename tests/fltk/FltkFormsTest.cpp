@@ -1,0 +1,445 @@
+// The FLTK realisation of the forms layer on a small window of its own: places, input, keys, loops, boxes.
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Tooltip.H>
+
+#include <vector>
+
+#include "platform/fltk/FltkComboBox.h"
+#include "platform/fltk/FltkMessageBox.h"
+#include "platform/fltk/FltkTrackBar.h"
+#include "tests/fltk/FltkTestSupport.h"
+
+// Xlib's macros (None, Bool) would clash with the test framework's names; it comes last.
+#include <FL/x.H>
+
+namespace fltktest {
+namespace {
+
+// One control of each kind that takes input, nested as windows nest them; the tab order
+// (Other before Tick) differs from the order of creation, which is FLTK's drawing order.
+class Sample : public TForm {
+public:
+    Sample() : TForm("Sample") {
+        Caption = "Sample window";
+        ClientWidth = 240;
+        ClientHeight = 160;
+        TMainMenu& menu = AddMenu("Menu1");
+        Exit1 = &menu.Add("File1", "File").Add("Exit1", "Exit");
+        menu.Add("Help1", "Help").Add("About1", "About");
+        Panel1 = Add<TPanel>(nullptr, "Panel1", {0, 0, 240, 160});
+        Box = Add<TGroupBox>(Panel1, "Box", {8, 8, 130, 90}, "Options", "", 1);
+        Tick = Add<TCheckBox>(Box, "Tick", {10, 40, 110, 17}, "Tick me", "Tick to test", 1);
+        Title = Add<TLabel>(Box, "Title", {10, 18, 0, 0}, "Pick one");
+        Other = Add<TCheckBox>(Box, "Other", {10, 60, 110, 17}, "&Other", "", 0);
+        Go = Add<TButton>(nullptr, "Go", {150, 120, 80, 25}, "&Go", "Press to go", 0);
+        Slider = Add<TTrackBar>(nullptr, "Slider", {150, 10, 80, 25}, "", "", 2);
+        Slider->SetRange(0, 10);
+        Slider->SetPosition(3);
+        Field = Add<TEdit>(nullptr, "Field", {150, 50, 80, 21}, "text", "", 3);
+        Maps = Add<TComboBox>(nullptr, "Maps", {150, 80, 80, 21}, "b", "", 4);
+        Maps->SetItems({"a", "b", "c"});
+        Notes = Add<TMemo>(nullptr, "Notes", {8, 104, 130, 50}, "", "", 5);
+    }
+    TMenuItem* Exit1;
+    TPanel* Panel1;
+    TGroupBox* Box;
+    TCheckBox* Tick;
+    TLabel* Title;
+    TCheckBox* Other;
+    TButton* Go;
+    TTrackBar* Slider;
+    TEdit* Field;
+    TComboBox* Maps;
+    TMemo* Notes;
+};
+
+class FormsTest : public FltkTest {};
+
+struct Expected {
+    const char* Name;
+    Rect Where;          // in window pixels
+    const char* Parent;  // nullptr: the window
+};
+
+void ExpectRealisedAs(const TForm& form, const std::vector<Expected>& table) {
+    for (const auto& e : table) {
+        SCOPED_TRACE(e.Name);
+        const TControl& control = *form.FindControl(e.Name);
+        const Fl_Widget& w = WidgetOf(control);
+        EXPECT_EQ(w.x(), e.Where.Left);
+        EXPECT_EQ(w.y(), e.Where.Top);
+        EXPECT_EQ(w.w(), e.Where.Width);
+        EXPECT_EQ(w.h(), e.Where.Height);
+        const Fl_Widget* parent = e.Parent ? &WidgetOf(*form.FindControl(e.Parent)) : &WindowOf(form);
+        EXPECT_EQ(w.parent(), parent);
+    }
+}
+
+TEST_F(FormsTest, WindowHoldsTheLayoutBelowItsMenuBar) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    Fl_Double_Window& window = WindowOf(form);
+    EXPECT_STREQ(window.label(), "Sample window");
+    EXPECT_EQ(window.w(), 240);
+    EXPECT_EQ(window.h(), 160 + 19);  // the client area keeps its size under the bar
+
+    Fl_Menu_Bar& bar = *FormPeer(form).MenuBar();
+    EXPECT_EQ(bar.x(), 0);
+    EXPECT_EQ(bar.y(), 0);
+    EXPECT_EQ(bar.w(), 240);
+    EXPECT_EQ(bar.h(), 19);
+    std::vector<std::string> labels;
+    for (const Fl_Menu_Item* m = bar.menu(); m->text || labels.size() < 6; ++m) labels.push_back(m->text ? m->text : "|");
+    EXPECT_EQ(labels, (std::vector<std::string>{"File", "Exit", "|", "Help", "About", "|"}));
+
+    const Rect title = form.Title->Bounds();  // the label has sized itself to its text
+    EXPECT_GT(title.Width, 0);
+    ExpectRealisedAs(form, {
+                               {"Panel1", {0, 19, 240, 160}, nullptr},
+                               {"Box", {8, 27, 130, 90}, "Panel1"},
+                               {"Title", {18, 45, title.Width, title.Height}, "Box"},
+                               {"Tick", {18, 67, 110, 17}, "Box"},
+                               {"Go", {150, 139, 80, 25}, nullptr},
+                               {"Notes", {8, 123, 130, 50}, nullptr},
+                           });
+    // A label is painted on its parent, beneath the parent's windowed controls.
+    const Fl_Group& box = *WidgetOf(*form.Box).as_group();
+    EXPECT_LT(box.find(WidgetOf(*form.Title)), box.find(WidgetOf(*form.Tick)));
+}
+
+TEST_F(FormsTest, ScaleTransformsEveryCoordinateAndFontSize) {
+    Fltk().UseScale(1.5);
+    Sample& form = Create<Sample>();
+    form.Show();
+    EXPECT_EQ(WindowOf(form).w(), 360);
+    EXPECT_EQ(WindowOf(form).h(), 240 + 29);
+    // Edges are scaled, so that neighbours stay neighbours: 18..128 becomes 27..192.
+    ExpectRealisedAs(form, {{"Tick", {27, 72 + 29, 165, 26}, "Box"}, {"Go", {225, 180 + 29, 120, 38}, nullptr}});
+    EXPECT_EQ(PeerOf(*form.Tick).Font().Size, 16);  // 11 * 1.5, rounded down
+    Fltk().UseScale(1.0);
+}
+
+TEST(ScaleTest, TakesXftDpiFrom144On) {
+    const struct {
+        const char* Resources;
+        double Factor;
+    } cases[] = {
+        {nullptr, 1.0},
+        {"", 1.0},
+        {"Xft.dpi:\t96\n", 1.0},
+        {"Xft.dpi:\t120\n", 1.0},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
+        {"Xft.dpi:\t192\n", 2.0},
+        {"Xcursor.size:\t24\nXft.dpix:\t144\n", 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Resources ? c.Resources : "(none)");
+        EXPECT_DOUBLE_EQ(Scale::FromResources(c.Resources), c.Factor);
+    }
+}
+
+TEST_F(FormsTest, ProgramChangesFireNothingWhileUserInputRunsTheHandler) {
+    Sample& form = Create<Sample>();
+    int ticks = 0, moves = 0;
+    form.Tick->OnClick = [&] { ++ticks; };
+    form.Slider->OnChange = [&] { ++moves; };
+    form.Show();
+
+    form.Tick->SetChecked(true);
+    form.Slider->SetPosition(7);
+    form.Field->SetText("set");
+    form.Maps->SetText("c");
+    EXPECT_EQ(static_cast<Fl_Check_Button&>(WidgetOf(*form.Tick)).value(), 1);
+    EXPECT_STREQ(static_cast<Fl_Input&>(WidgetOf(*form.Field)).value(), "set");
+    EXPECT_STREQ(static_cast<ComboWidget&>(WidgetOf(*form.Maps)).Input().value(), "c");
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(moves, 0);
+
+    Click(WidgetOf(*form.Tick), 5);
+    EXPECT_FALSE(form.Tick->Checked());
+    EXPECT_EQ(ticks, 1);
+
+    form.SetFocus(form.Field);
+    Key(WindowOf(form), 'x', "x");
+    EXPECT_EQ(form.Field->Text(), "setx");
+}
+
+TEST_F(FormsTest, TrackBarMovesInWholeStepsByKeysAndMouse) {
+    Sample& form = Create<Sample>();
+    std::vector<int> reported;
+    form.Slider->OnChange = [&] { reported.push_back(form.Slider->Position()); };
+    form.Slider->PageSize = 3;
+    form.Show();
+    form.SetFocus(form.Slider);
+    const struct {
+        int Key;
+        int Position;
+    } steps[] = {{FL_Right, 4}, {FL_Page_Down, 7}, {FL_Page_Down, 10}, {FL_Page_Down, 10}, {FL_Down, 10},
+                 {FL_Left, 9},  {FL_Up, 8},        {FL_Page_Up, 5},    {FL_Home, 0},      {FL_End, 10}};
+    for (const auto& s : steps) {
+        Key(WindowOf(form), s.Key);
+        EXPECT_EQ(form.Slider->Position(), s.Position) << "key " << s.Key;
+    }
+    // Only the steps that moved the thumb are reported.
+    EXPECT_EQ(reported, (std::vector<int>{4, 7, 10, 9, 8, 5, 0, 10}));
+
+    // Dragging the thumb to the far left lands on the first step; a click beside it pages.
+    auto& bar = static_cast<TrackBarWidget&>(WidgetOf(*form.Slider));
+    Fl_Window& window = WindowOf(form);
+    const Rect thumb = bar.Thumb();
+    Fl::e_x = thumb.Left + thumb.Width / 2;
+    Fl::e_y = thumb.Top + thumb.Height / 2;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::handle(FL_PUSH, &window);
+    Fl::e_x = bar.x() - 20;
+    Fl::handle(FL_DRAG, &window);
+    Fl::e_state = 0;
+    Fl::handle(FL_RELEASE, &window);
+    EXPECT_EQ(form.Slider->Position(), 0);
+    ClickAt(window, bar.x() + bar.w() - 3, bar.y() + bar.h() / 2);
+    EXPECT_EQ(form.Slider->Position(), 3);
+}
+
+TEST_F(FormsTest, ComboBoxPicksByArrowKeysAndFromItsDropDownList) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    form.SetFocus(form.Maps);
+    Fl_Window& window = WindowOf(form);
+    Key(window, FL_Down);
+    EXPECT_EQ(form.Maps->Text(), "c");
+    Key(window, FL_Down);
+    EXPECT_EQ(form.Maps->Text(), "c");
+    Key(window, FL_Up);
+    EXPECT_EQ(form.Maps->Text(), "b");
+
+    auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+    auto& widget = static_cast<ComboWidget&>(combo.Widget());
+    const Rect button = widget.Button();
+    ClickAt(window, button.Left + button.Width / 2, button.Top + button.Height / 2);
+    ASSERT_TRUE(combo.DroppedDown());
+    Fl_Hold_Browser& list = *combo.DropList();
+    EXPECT_EQ(list.size(), 3);
+    EXPECT_EQ(list.value(), 2);  // the list opens at the item the text names
+    ClickAt(*list.window(), 5, 3);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(form.Maps->Text(), "a");
+    EXPECT_STREQ(widget.Input().value(), "a");
+
+    // Typing goes to the control as it happens; a click outside closes the list unchanged.
+    Key(window, 'z', "z");
+    EXPECT_EQ(form.Maps->Text(), "az");
+    ClickAt(window, button.Left + button.Width / 2, button.Top + button.Height / 2);
+    ASSERT_TRUE(combo.DroppedDown());
+    ClickAt(*combo.DropList()->window(), -50, -50);
+    EXPECT_FALSE(combo.DroppedDown());
+    EXPECT_EQ(form.Maps->Text(), "az");
+}
+
+TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
+    Sample& form = Create<Sample>();
+    int goes = 0;
+    form.Go->OnClick = [&] { ++goes; };
+    form.Show();
+    Fl_Window& window = WindowOf(form);
+    ASSERT_EQ(form.Focused(), form.Other);  // the first of the chain has the focus on showing
+
+    std::vector<std::string> visited;
+    for (int i = 0; i < 7; ++i) {
+        visited.push_back(form.Focused()->Name());
+        EXPECT_TRUE(PeerOf(*form.Focused()).FocusWidget().contains(Fl::focus())) << visited.back();
+        Key(window, FL_Tab);
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"Other", "Tick", "Go", "Slider", "Field", "Maps", "Notes"}));
+    EXPECT_EQ(form.Focused(), form.Other);  // round again
+    Key(window, FL_Tab, "", FL_SHIFT);
+    EXPECT_EQ(form.Focused(), form.Notes);
+
+    // In the memo Enter is a line break, Tab is not.
+    Key(window, FL_Enter, "\r");
+    EXPECT_EQ(form.Notes->Text(), "\r\n");
+    Key(window, FL_Tab);
+    EXPECT_EQ(form.Focused(), form.Other);
+    EXPECT_EQ(form.Notes->Text(), "\r\n");
+
+    Key(window, FL_Enter, "\r");  // on a check box: nothing
+    EXPECT_FALSE(form.Other->Checked());
+    EXPECT_EQ(goes, 0);
+    form.SetFocus(form.Go);
+    Key(window, FL_Enter, "\r");
+    EXPECT_EQ(goes, 1);
+
+    Key(window, FL_Escape, "\033");
+    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(window.shown());
+    EXPECT_FALSE(App().Terminated());
+
+    // Accelerators want Alt: "g" alone presses nothing, Alt+G presses "&Go", Alt+O ticks "&Other".
+    form.SetFocus(form.Tick);
+    Key(window, 'g', "g");
+    EXPECT_EQ(goes, 1);
+    Key(window, 'g', "g", FL_ALT);
+    EXPECT_EQ(goes, 2);
+    Key(window, 'o', "o", FL_ALT);
+    EXPECT_TRUE(form.Other->Checked());
+}
+
+TEST_F(FormsTest, ClickingTheFocusedControlTellsTheForm) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    Click(WidgetOf(*form.Field));
+    EXPECT_EQ(form.Focused(), form.Field);
+    Key(WindowOf(form), FL_Tab);
+    EXPECT_EQ(form.Focused(), form.Maps);  // Tab goes on from where the click put the focus
+}
+
+TEST_F(FormsTest, CloseBoxEndsTheProgramOnTheMainFormAndHidesAnyOther) {
+    Sample& main = Create<Sample>();
+    Sample& other = Create<Sample>();
+    main.Show();
+    other.Show();
+    Fl::handle(FL_CLOSE, &WindowOf(other));
+    EXPECT_FALSE(other.Visible());
+    EXPECT_FALSE(WindowOf(other).shown());
+    EXPECT_FALSE(App().Terminated());
+    Fl::handle(FL_CLOSE, &WindowOf(main));
+    EXPECT_TRUE(App().Terminated());
+    App().Run();  // the main loop ends at once
+}
+
+TEST_F(FormsTest, ModalDialogRunsItsOwnLoopAndBlocksTheOtherWindows) {
+    Sample& main = Create<Sample>();
+    Sample& dialog = Create<Sample>();
+    main.Show();
+    bool inside = false;
+    Later([&] {
+        inside = true;
+        EXPECT_TRUE(dialog.Visible());
+        EXPECT_EQ(Fl::modal(), &WindowOf(dialog));
+        Click(WidgetOf(*main.Tick), 5);
+        EXPECT_FALSE(main.Tick->Checked());
+        dialog.Close();
+    });
+    dialog.ShowModal();
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(WindowOf(dialog).shown());
+    EXPECT_EQ(Fl::modal(), nullptr);
+    Click(WidgetOf(*main.Tick), 5);
+    EXPECT_TRUE(main.Tick->Checked());
+
+    // Terminate ends the nested loop as well as the main one.
+    Later([&] { App().Terminate(); });
+    dialog.ShowModal();
+    EXPECT_TRUE(App().Terminated());
+}
+
+MessageWindow* ShownBox() { return dynamic_cast<MessageWindow*>(Fl::modal()); }
+
+TEST_F(FormsTest, MessageBoxIsSizedToItsTextCentredAndAnsweredByEnterEscapeOrClose) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    const std::string text = "A message long enough to make the box wider than its button";
+    const std::function<void(MessageWindow&)> answers[] = {
+        [](MessageWindow& box) { Key(box, FL_Enter, "\r"); },
+        [](MessageWindow& box) { Key(box, FL_Escape, "\033"); },
+        [](MessageWindow& box) { Fl::handle(FL_CLOSE, &box); },
+        [](MessageWindow& box) { Click(box.OkButton()); },
+    };
+    for (const auto& answer : answers) {
+        bool seen = false;
+        Later([&] {
+            MessageWindow* box = ShownBox();
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_STREQ(box->label(), "Caption");
+            EXPECT_FALSE(box->HasIcon());
+            int w = 0, h = 0;
+            MeasurePlain(text, box->Font(), w, h);
+            EXPECT_GE(box->TextBox().Width, w);
+            EXPECT_LT(box->w(), w + 60);
+            const Fl_Window& over = WindowOf(form);
+            EXPECT_NEAR(box->x() + box->w() / 2, over.x() + over.w() / 2, 1);
+            EXPECT_NEAR(box->y() + box->h() / 2, over.y() + over.h() / 2, 1);
+            answer(*box);
+        });
+        EXPECT_EQ(App().MessageBox(text, "Caption", MB_OK), IDOK);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(Fl::modal(), nullptr);
+    }
+    Later([&] {
+        ASSERT_NE(ShownBox(), nullptr);
+        EXPECT_TRUE(ShownBox()->HasIcon());
+        EXPECT_STREQ(ShownBox()->label(), App().Title().c_str());
+        Key(*ShownBox(), FL_Enter, "\r");
+    });
+    App().ShowError("File not found");
+}
+
+TEST_F(FormsTest, HintsShowOnlyOnceTheApplicationSwitchIsOn) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    EXPECT_STREQ(WidgetOf(*form.Go).tooltip(), "Press to go");
+    EXPECT_EQ(WidgetOf(*form.Field).tooltip(), nullptr);
+    EXPECT_FALSE(Fl_Tooltip::enabled());
+    App().SetShowHint(true);
+    EXPECT_TRUE(Fl_Tooltip::enabled());
+    App().SetShowHint(false);
+    EXPECT_FALSE(Fl_Tooltip::enabled());
+}
+
+// One property of a shown window as the window manager reads it.
+std::vector<unsigned char> Property(Fl_Window& window, const char* name, int& format) {
+    Atom type = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    format = 0;
+    XGetWindowProperty(fl_display, fl_xid(&window), XInternAtom(fl_display, name, False), 0, 1 << 20, False,
+                       AnyPropertyType, &type, &format, &count, &after, &data);
+    const std::size_t unit = format == 32 ? sizeof(long) : format / 8;
+    std::vector<unsigned char> bytes(data, data + count * unit);
+    if (data) XFree(data);
+    return bytes;
+}
+
+TEST_F(FormsTest, WindowsShowTheirCaptionAndNameTheProgramToTheDesktop) {
+    App().SetTitle("Kestrix Morvanel v1.1");
+    Sample& main = Create<Sample>();
+    Sample& about = Create<Sample>();
+    about.MinimizeBox = false;
+    about.Caption = "About it";
+    main.Show();
+    about.Show();
+    for (TForm* form : {static_cast<TForm*>(&main), static_cast<TForm*>(&about)}) {
+        SCOPED_TRACE(form->Caption);
+        Fl_Window& window = WindowOf(*form);
+        int format = 0;
+        const std::string name = "Kestrix Morvanel v1.1";
+        const auto wmClass = Property(window, "WM_CLASS", format);
+        EXPECT_EQ(std::string(wmClass.begin(), wmClass.end()), name + '\0' + name + '\0');
+        const auto iconName = Property(window, "WM_ICON_NAME", format);
+        EXPECT_EQ(std::string(iconName.begin(), iconName.end()), name);
+        const auto title = Property(window, "WM_NAME", format);
+        EXPECT_EQ(std::string(title.begin(), title.end()), form->Caption);
+        EXPECT_FALSE(Property(window, "_NET_WM_ICON", format).empty());
+
+        const auto motif = Property(window, "_MOTIF_WM_HINTS", format);
+        ASSERT_EQ(motif.size(), 5 * sizeof(long));
+        const long* hints = reinterpret_cast<const long*>(motif.data());
+        const long kMinimise = 8, kMaximise = 16, kResize = 2;
+        EXPECT_EQ((hints[1] & kMinimise) != 0, form->MinimizeBox);
+        EXPECT_EQ(hints[1] & (kMaximise | kResize), 0);
+
+        XSizeHints size{};
+        long supplied = 0;
+        XGetWMNormalHints(fl_display, fl_xid(&window), &size, &supplied);
+        EXPECT_EQ(size.min_width, size.max_width);
+        EXPECT_EQ(size.min_height, size.max_height);
+        EXPECT_EQ(size.min_width, window.w());
+    }
+}
+
+}  // namespace
+}  // namespace fltktest

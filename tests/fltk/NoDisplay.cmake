@@ -1,0 +1,13 @@
+# Runs kestrix where no display can be opened: one line on standard error naming it, status 1.
+set(ENV{DISPLAY} ":99999")
+execute_process(COMMAND ${KESTRIX} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+set(expected "kestrix: cannot open display \":99999\"\n")
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "status ${status}, wanted 1")
+endif()
+if(NOT err STREQUAL expected)
+  message(FATAL_ERROR "standard error was [${err}], wanted [${expected}]")
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "standard output was [${out}], wanted nothing")
+endif()
