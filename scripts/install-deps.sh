@@ -9,7 +9,8 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev l
       xvfb xdotool x11-utils x11-xserver-utils imagemagick
       mingw-w64 wine wine32:i386 xauth fonts-wine
       valgrind clang-tidy cppcheck dpkg-dev file util-linux
-      time libxdamage-dev desktop-file-utils tesseract-ocr tesseract-ocr-eng)
+      time libxdamage-dev desktop-file-utils tesseract-ocr tesseract-ocr-eng
+      libxcursor-dev libxinerama-dev)
 
 missing=()
 for p in "${PKGS[@]}"; do
