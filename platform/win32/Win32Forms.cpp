@@ -101,11 +101,11 @@ void Win32Forms::Start() {
     RegisterMemoClass(instance_);
     RegisterPanelClass(instance_);
 
-    // A zero-sized captioned popup in the middle of the screen: on the taskbar, never seen.
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    // A zero-sized captioned popup off the screen: on the taskbar, never seen (wine maps no
+    // window that lies off the screen, so no stray frame appears under an X window manager).
     application_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                                   x, y, 0, 0, nullptr, nullptr, instance_, nullptr);
+                                   -32000, -32000, 0, 0, nullptr, nullptr, instance_, nullptr);
     SendMessageA(application_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon(false)));
     SendMessageA(application_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon(true)));
 }

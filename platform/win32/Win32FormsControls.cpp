@@ -416,13 +416,17 @@ public:
                 SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
             }
             // Emptying the list empties the field too; the text stays what the core holds.
-            SetWindowTextA(hwnd_, box_.Text().c_str());
+            ShowText();
             SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
             InvalidateRect(hwnd_, nullptr, TRUE);
             updating_ = false;
         } else if (what == Property::Text) {
             // While the user picks, the control puts the item into its field itself.
-            if (!picking_) ControlWindow::Apply(what);
+            if (!picking_ && NativeText() != box_.Text()) {
+                updating_ = true;
+                ShowText();
+                updating_ = false;
+            }
         } else {
             ControlWindow::Apply(what);
         }
@@ -441,6 +445,18 @@ public:
     }
 
 private:
+    // The text, with the list's selection on the item that is exactly the text, so that the
+    // arrow keys go on from there.
+    void ShowText() {
+        const auto& items = box_.Items();
+        const auto at = std::find(items.begin(), items.end(), box_.Text());
+        if (at != items.end()) {
+            SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(at - items.begin()), 0);
+        } else {
+            SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            SetWindowTextA(hwnd_, box_.Text().c_str());
+        }
+    }
     TComboBox& box_;
     bool picking_ = false;
 };
