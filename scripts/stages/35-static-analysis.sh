@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Static analysis of the program's own code and its Linux backends: clang-tidy (.clang-tidy) and cppcheck (.cppcheck-suppressions), both clean.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build/tidy
+jobs=$(nproc)
+
+# A configure of its own, with clang, so clang-tidy sees the flags clang would get; nothing is built.
+cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DKESTRIX_GUI=fltk -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF >/dev/null
+
+# Whatever the build compiles in these folders. Tests and tools are left out, and so are the
+# Win32 sources, which need the mingw headers.
+scope='^(app|settings|launcher|gameplay|dialogs|resources)/|^platform/[^/]*\.cpp$|^platform/(memory|posix|fltk)/'
+mapfile -t files < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
+                     sed "s|^$PWD/||" | grep -E "$scope" | sort -u)
+[ ${#files[@]} -gt 0 ] || { echo "no sources found in $build/compile_commands.json" >&2; exit 1; }
+echo "checking ${#files[@]} sources"
+
+status=0
+echo "--- clang-tidy"
+# Each file's report is printed whole; the tool's own progress lines and counts are dropped.
+pattern="^$PWD/($(IFS='|'; echo "${files[*]}" | sed 's/[.+]/\\&/g'))\$"
+if ! run-clang-tidy -p "$build" -j "$jobs" -quiet "$pattern" 2>&1 |
+        sed -e 's/\x1b\[[0-9;]*m//g' -e '/^clang-tidy-[0-9]* /d' -e '/^[0-9]* warnings\{0,1\}\( and [0-9]* errors\{0,1\}\)\{0,1\} generated\.$/d' \
+            -e '/^Suppressed [0-9]* warnings/d' -e '/^Use -header-filter=/d'; then
+    echo "FAIL: clang-tidy" >&2
+    status=1
+fi
+
+echo "--- cppcheck"
+if ! cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr \
+        --std=c++17 --language=c++ --library=posix -I . -j "$jobs" --quiet \
+        --suppressions-list=.cppcheck-suppressions "${files[@]}"; then
+    echo "FAIL: cppcheck" >&2
+    status=1
+fi
+[ "$status" = 0 ] && echo "clang-tidy and cppcheck: clean"
+exit "$status"
