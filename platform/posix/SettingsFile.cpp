@@ -16,6 +16,21 @@ constexpr std::string_view kDwordPrefix = "dword:";
 constexpr std::string_view kBinaryPrefix = "hex:";
 constexpr std::string_view kTypedPrefix = "hex(";
 
+// The escapes inside quotes, other than \xHH: the letter after the backslash, and its byte.
+constexpr char kEscapes[][2] = {{'\\', '\\'}, {'"', '"'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'0', '\0'}};
+
+const char* EscapedByte(char letter) {
+    for (const auto& escape : kEscapes)
+        if (escape[0] == letter) return &escape[1];
+    return nullptr;
+}
+
+const char* EscapeLetter(char byte) {
+    for (const auto& escape : kEscapes)
+        if (escape[1] == byte) return &escape[0];
+    return nullptr;
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -78,29 +93,23 @@ public:
             if (rest_.empty()) break;
             const char e = rest_.front();
             rest_.remove_prefix(1);
-            switch (e) {
-            case '\\': text += '\\'; break;
-            case '"': text += '"'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
-            case '0': text += '\0'; break;
-            case 'x': {
-                const int high = rest_.size() >= 2 ? HexValue(rest_[0]) : -1;
-                const int low = rest_.size() >= 2 ? HexValue(rest_[1]) : -1;
-                if (high < 0 || low < 0) {
-                    fault = "\\x must be followed by two hex digits";
-                    return std::nullopt;
-                }
-                text += static_cast<char>(high * 16 + low);
-                rest_.remove_prefix(2);
-                break;
+            if (const char* byte = EscapedByte(e)) {
+                text += *byte;
+                continue;
             }
-            default:
+            if (e != 'x') {
                 fault = e > ' ' && e < 0x7f ? std::string("unknown escape \\") + e
                                             : "unknown escape: \\ followed by byte 0x" + HexByte(static_cast<unsigned char>(e));
                 return std::nullopt;
             }
+            const int high = rest_.size() >= 2 ? HexValue(rest_[0]) : -1;
+            const int low = rest_.size() >= 2 ? HexValue(rest_[1]) : -1;
+            if (high < 0 || low < 0) {
+                fault = "\\x must be followed by two hex digits";
+                return std::nullopt;
+            }
+            text += static_cast<char>(high * 16 + low);
+            rest_.remove_prefix(2);
         }
         fault = "missing closing quote";
         return std::nullopt;
@@ -205,19 +214,12 @@ std::string QuoteSettingsText(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\': quoted += "\\\\"; break;
-        case '"': quoted += "\\\""; break;
-        case '\n': quoted += "\\n"; break;
-        case '\r': quoted += "\\r"; break;
-        case '\t': quoted += "\\t"; break;
-        case '\0': quoted += "\\0"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7f)
-                quoted += "\\x" + HexByte(byte);
-            else
-                quoted += c;
-        }
+        if (const char* letter = EscapeLetter(c))
+            quoted += std::string("\\") + *letter;
+        else if (byte < 0x20 || byte == 0x7f)
+            quoted += "\\x" + HexByte(byte);
+        else
+            quoted += c;
     }
     return quoted + '"';
 }

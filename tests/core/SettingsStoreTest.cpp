@@ -29,12 +29,7 @@ const std::vector<platform::MemoryKeyStore::Write> kExpectedReset = {
 std::string ReadFailure(const std::string& name) {
     SettingsStore store;
     store.Open();
-    try {
-        store.ReadValue(name, "dflt");
-    } catch (const platform::Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
+    return FailureOf([&] { store.ReadValue(name, "dflt"); });
 }
 
 class MemorySettingsBackend : public SettingsBackend {
@@ -144,12 +139,8 @@ TEST_F(SettingsStoreTest, FailureAtTheNthWriteKeepsTheFirstNMinusOneAndReleasesT
         store_.Reset();
         for (const auto& write : kExpectedReset) store_.PutRaw(write.Name, {Type::String, "9"});
         store_.FailAtWrite(nth);
-        try {
-            ResetGameplayValues();
-            ADD_FAILURE() << "the reset did not fail";
-        } catch (const platform::Failure& failure) {
-            EXPECT_EQ(failure.what(), "Failed to set data for '" + std::string(kExpectedReset[nth - 1].Name) + "'");
-        }
+        EXPECT_EQ(FailureOf(ResetGameplayValues),
+                  "Failed to set data for '" + std::string(kExpectedReset[nth - 1].Name) + "'");
         const std::vector<platform::MemoryKeyStore::Write> before(kExpectedReset.begin(), kExpectedReset.begin() + nth - 1);
         EXPECT_EQ(store_.Writes(), before);
         for (std::size_t i = nth - 1; i < kExpectedReset.size(); ++i)
@@ -164,12 +155,7 @@ TEST_F(SettingsStoreTest, BackendFailuresReachTheCallerUnchanged) {
     store_.FailSet(Value::Total);
     SettingsStore store;
     store.Open();
-    try {
-        store.WriteValue(Value::Total, "3");
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const platform::Failure& failure) {
-        EXPECT_STREQ(failure.what(), "Failed to set data for 'Total'");
-    }
+    EXPECT_EQ(FailureOf([&] { store.WriteValue(Value::Total, "3"); }), "Failed to set data for 'Total'");
     EXPECT_EQ(store_.Peek(Value::Total), std::nullopt);
 }
 
@@ -196,13 +182,8 @@ TEST_F(SettingsStoreTest, ReadsAndWritesOfAClosedStoreFailWithTheValueName) {
     store.Open();
     store.Close();
     store.Close();
-    EXPECT_THROW(store.ReadValue(Value::Total, ""), platform::Failure);
-    try {
-        store.WriteValue(Value::Total, "0");
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const platform::Failure& failure) {
-        EXPECT_STREQ(failure.what(), "Failed to set data for 'Total'");
-    }
+    EXPECT_EQ(FailureOf([&] { store.ReadValue(Value::Total, ""); }), "Failed to get data for 'Total'");
+    EXPECT_EQ(FailureOf([&] { store.WriteValue(Value::Total, "0"); }), "Failed to set data for 'Total'");
     EXPECT_EQ(store_.Closes(), 1u);
 }
 

@@ -55,12 +55,7 @@ constexpr char kReadOnlyFolderRole[] = "read-only-folder";
         std::printf("read %s\n", total ? total->Data.c_str() : "(none)");
         key->SetString(Value::Fragbar, "20");
         key->SetString(Value::Total, "99");
-        try {
-            key->Close();
-            std::printf("closed\n");
-        } catch (const platform::Failure& failure) {
-            std::printf("%s\n", failure.what());
-        }
+        std::printf("%s\n", FailureOf([&] { key->Close(); }).c_str());
         status = 0;
     }
     std::fflush(stdout);
@@ -139,18 +134,8 @@ const BackendMaker kFileBackend{"File", [] { return std::make_unique<FileSetting
 void ExpectReadAndWriteFail(const std::string& message) {
     SettingsStore store;
     store.Open();
-    try {
-        store.ReadValue(Value::Total, "dflt");
-        ADD_FAILURE() << "the read did not fail";
-    } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.what(), message);
-    }
-    try {
-        store.WriteValue(Value::Total, "5");
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const platform::Failure& failure) {
-        EXPECT_EQ(failure.what(), message);
-    }
+    EXPECT_EQ(FailureOf([&] { store.ReadValue(Value::Total, "dflt"); }), message);
+    EXPECT_EQ(FailureOf([&] { store.WriteValue(Value::Total, "5"); }), message);
     EXPECT_NO_THROW(store.Close());
 }
 
@@ -591,16 +576,20 @@ void ExpectCloseFailedAndFileKept(const std::string& output, const std::string& 
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }
 
+// A small settings file, and its bytes.
+std::string WriteSmallFile(FileKeyStore& store) {
+    auto key = store.OpenOrCreate(kSettingsKeyPath);
+    key->SetString(Value::Quakelocation, "/games/q2");
+    key->Close();
+    return ReadFileBytes(store.FilePath());
+}
+
+// What closing after large writes gives: the failure's message, or "(no failure)".
 std::string WriteLargeValues(FileKeyStore& store) {
     auto key = store.OpenOrCreate(kSettingsKeyPath);
     key->SetString(Value::Quakelocation, std::string(64 * 1024, 'q'));
     key->SetString(Value::Total, "7");
-    try {
-        key->Close();
-    } catch (const platform::Failure& failure) {
-        return failure.what();
-    }
-    return "closed";
+    return FailureOf([&] { key->Close(); });
 }
 
 class TinyDisk {
@@ -628,10 +617,7 @@ TEST(FileKeyStoreFullDisk, AFullTmpfsLeavesTheFileUnchanged) {
     if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs of 128 KiB (" << disk.Error() << ")";
     const std::string folder = dir / "disk/kestrix";
     FileKeyStore store(folder + "/settings.reg");
-    auto key = store.OpenOrCreate(kSettingsKeyPath);
-    key->SetString(Value::Quakelocation, "/games/q2");
-    key->Close();
-    const std::string before = ReadFileBytes(folder + "/settings.reg");
+    const std::string before = WriteSmallFile(store);
 
     const std::string filler = dir / "disk/filler";
     const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -643,17 +629,14 @@ TEST(FileKeyStoreFullDisk, AFullTmpfsLeavesTheFileUnchanged) {
 
     ExpectCloseFailedAndFileKept(WriteLargeValues(store), folder, before);
     ::unlink(filler.c_str());
-    EXPECT_EQ(WriteLargeValues(store), "closed");  // room again: the store is not stuck
+    EXPECT_EQ(WriteLargeValues(store), "(no failure)");  // room again: the store is not stuck
 }
 
 TEST(FileKeyStoreFullDisk, AFileSizeLimitLeavesTheFileUnchanged) {
     FileStoreTempDir dir;
     const std::string folder = dir / "kestrix";
     FileKeyStore store(folder + "/settings.reg");
-    auto key = store.OpenOrCreate(kSettingsKeyPath);
-    key->SetString(Value::Quakelocation, "/games/q2");
-    key->Close();
-    const std::string before = ReadFileBytes(folder + "/settings.reg");
+    const std::string before = WriteSmallFile(store);
 
     const auto child = testsupport::RunInChild([&] {
         const rlimit limit{16 * 1024, 16 * 1024};
