@@ -12,6 +12,13 @@ FltkButton::FltkButton(FltkForm& owner, TButton& button)
     widget_->callback(Pressed, this);
 }
 
+void FltkButton::ApplyFont() {
+    // Push buttons keep the system's face and text colours, whatever the form's colours are.
+    FltkControl::ApplyFont();
+    widget_->labelcolor(FL_BLACK);
+    widget_->color(ToFlColor(clBtnFace));
+}
+
 void FltkButton::Pressed(Fl_Widget*, void* peer) { static_cast<FltkButton*>(peer)->button_.UserClick(); }
 
 void FltkButton::Refresh(Property what) {

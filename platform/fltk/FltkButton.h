@@ -22,6 +22,7 @@ public:
 
 protected:
     void Refresh(Property what) override;
+    void ApplyFont() override;
 
 private:
     static void Pressed(Fl_Widget*, void* peer);

@@ -176,7 +176,7 @@ void FltkComboBox::DropDown() {
     Fl_Window* window = widget_->window();
     if (!window) return;
     fl_font(Font().Face, Font().Size);
-    const int rowHeight = fl_height() + 2;
+    const int rowHeight = fl_height();
     const int rows = std::min<int>(kDropRows, static_cast<int>(combo_.Items().size()));
     const int h = rows * rowHeight + 2;
     const int x = window->x_root() + widget_->x();

@@ -28,6 +28,27 @@ void Closed(Fl_Widget*, void* peer) {
     static_cast<FltkForm*>(peer)->Form().UserClose();
 }
 
+// A form's window: when it gets the keyboard back, the focus returns to the form's focused
+// control, as the form remembers it, not to FLTK's first child.
+class FormWindow : public Fl_Double_Window {
+public:
+    FormWindow(FltkForm& owner, int w, int h) : Fl_Double_Window(w, h), owner_(owner) {}
+    int handle(int event) override {
+        if (event == FL_FOCUS) {
+            if (const TControl* focused = owner_.Form().Focused()) {
+                if (FltkControl* peer = owner_.PeerOf(*focused)) {
+                    Fl_Widget& widget = peer->FocusWidget();
+                    if (widget.visible_r() && widget.active_r() && widget.take_focus()) return 1;
+                }
+            }
+        }
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    FltkForm& owner_;
+};
+
 void MenuClicked(Fl_Widget*, void* item) { static_cast<TMenuItem*>(item)->UserClick(); }
 
 bool IsContainer(const TControl& c) {
@@ -63,7 +84,7 @@ FltkForm::~FltkForm() {
 void FltkForm::Build() {
     menuHeight_ = form_.Menu ? scale_(kMenuHeight) : 0;
     Fl_Group::current(nullptr);
-    window_ = std::make_unique<Fl_Double_Window>(scale_(form_.ClientWidth), scale_(form_.ClientHeight) + menuHeight_);
+    window_ = std::make_unique<FormWindow>(*this, scale_(form_.ClientWidth), scale_(form_.ClientHeight) + menuHeight_);
     window_->end();
     window_->color(ToFlColor(form_.BackgroundColor));
     window_->callback(Closed, this);

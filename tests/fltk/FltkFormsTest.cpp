@@ -287,13 +287,19 @@ TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
     EXPECT_TRUE(form.Other->Checked());
 }
 
-TEST_F(FormsTest, ClickingTheFocusedControlTellsTheForm) {
+TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
     Sample& form = Create<Sample>();
     form.Show();
     Click(WidgetOf(*form.Field));
     EXPECT_EQ(form.Focused(), form.Field);
     Key(WindowOf(form), FL_Tab);
     EXPECT_EQ(form.Focused(), form.Maps);  // Tab goes on from where the click put the focus
+
+    // The window loses the keyboard to another program and gets it back.
+    Fl::focus(nullptr);
+    WindowOf(form).take_focus();
+    EXPECT_TRUE(PeerOf(*form.Maps).FocusWidget().contains(Fl::focus()));
+    EXPECT_EQ(form.Focused(), form.Maps);
 }
 
 TEST_F(FormsTest, CloseBoxEndsTheProgramOnTheMainFormAndHidesAnyOther) {

@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Screenshots of every window of the real kestrix under a private Xvfb, into docs/screenshots/ (and the launcher at 144 dpi).
+# usage: scripts/screenshots.sh [path/to/kestrix]   (default: builds build/linux)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+KESTRIX=${1:-build/linux/platform/fltk/kestrix}
+if [ ! -x "$KESTRIX" ]; then
+    cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build/linux --target kestrix
+fi
+KESTRIX=$(realpath "$KESTRIX")
+OUT="$ROOT/docs/screenshots"
+mkdir -p "$OUT"
+source "$ROOT/tests/e2e/display.sh"
+
+T=$(mktemp -d)
+PID=""
+cleanup() {
+    if [ -n "$PID" ]; then kill "$PID" 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$T"
+}
+trap cleanup EXIT
+
+LAUNCHER="Kestrix for Morvanel v1.1"
+
+# A game folder with custom maps, a Latin-1 roster and a readme of our own.
+GAME="$T/games/quake2"
+mkdir -p "$GAME/baseq2/maps" "$GAME/tavrin" "$T/config" "$T/home" "$T/start"
+touch "$GAME/baseq2/maps/"{arena7.bsp,Canyon.BSP,dockside.bsp,foundry.bsp}
+printf '// Morvanel bot roster\r\n"Kestrel" "male/grunt" 2\r\n"J\xe9r\xf4me" "female/athena" 3\r\n"Brakk" "cyborg/oni911" 1\r\n' \
+    >"$GAME/tavrin/bot.cfg"
+{
+    printf 'Morvanel bot mod - read me\r\n\r\n'
+    printf 'This file stands in for the mod'"'"'s own documentation. The launcher shows it as it is, with long lines wrapped to the width of the window and the lines broken where the file breaks them.\r\n\r\n'
+    for n in $(seq 1 40); do printf 'Section %d: bot.cfg holds the roster, one bot a line, with its name, model and skill.\r\n' "$n"; done
+} >"$GAME/tavrin/readme.txt"
+
+start_kestrix() {
+    (cd "$T/start" && exec env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX") &
+    PID=$!
+}
+
+window() { wait_window "$1" 15; }
+
+# Saves the window with this caption as docs/screenshots/NAME.png, once it has painted; it gets
+# the keyboard first, as a window manager gives it to a new window.
+shot() {
+    local id
+    id=$(window "$1")
+    xdotool windowfocus --sync "$id"
+    sleep 0.4
+    import -window "$id" "$OUT/$2.png"
+    echo "docs/screenshots/$2.png"
+}
+
+# Clicks at client coordinates; BAR is the height of the window's menu bar (0 for dialogs).
+click() {
+    local id
+    id=$(window "$1")
+    xdotool mousemove --window "$id" "$2" $(($3 + ${4:-0})) click 1
+}
+
+keys() {
+    local id
+    id=$(window "$1")
+    shift
+    xdotool windowfocus --sync "$id"
+    xdotool key --delay 20 "$@"
+}
+
+# Opens a menu of the launcher by a click on its title (at X in the bar) and picks its Nth item.
+menu() {
+    local x=$1 n=$2 id
+    id=$(window "$LAUNCHER")
+    xdotool mousemove --window "$id" "$x" "${BAR_MIDDLE:-9}" click 1
+    sleep 0.3
+    local k=()
+    for ((i = 0; i < n; i++)); do k+=(Down); done
+    xdotool key --delay 40 "${k[@]}" Return
+}
+FILE_X=17
+SETTINGS_X=61
+HELP_X=108
+BAR=19
+
+start_xvfb
+
+# First run: the warning comes before the launcher.
+start_kestrix
+shot "Quake2 directory message" first-run-warning
+keys "Quake2 directory message" Return
+shot "$LAUNCHER" launcher
+
+menu "$SETTINGS_X" 1
+shot "Kestrix Settings" location-dialog
+click "Kestrix Settings" 121 138
+keys "Kestrix Settings" ctrl+a
+xdotool type --delay 10 "$GAME"
+click "Kestrix Settings" 117 172
+wait_no_window "Kestrix Settings"
+
+menu "$SETTINGS_X" 2
+shot "Edit Bots" roster-editor
+click "Edit Bots" 144 212
+wait_no_window "Edit Bots"
+
+menu "$SETTINGS_X" 3
+shot "Gameplay Settings" gameplay-settings
+click "Gameplay Settings" 248 300
+wait_no_window "Gameplay Settings"
+
+menu "$HELP_X" 1
+shot "Morvanel Bot ReadMe.txt" readme-viewer
+click "Morvanel Bot ReadMe.txt" 260 500
+wait_no_window "Morvanel Bot ReadMe.txt"
+
+menu "$HELP_X" 2
+shot "About Kestrix " about
+click "About Kestrix " 340 348
+wait_no_window "About Kestrix "
+
+# The custom maps in the drop-down list: the launcher and the list below it, from the screen.
+click "$LAUNCHER" 191 72 "$BAR"
+click "$LAUNCHER" 288 42 "$BAR"
+sleep 0.4
+id=$(window "$LAUNCHER")
+eval "$(xdotool getwindowgeometry --shell "$id")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/launcher-custom-maps.png"
+echo "docs/screenshots/launcher-custom-maps.png"
+xdotool key Escape
+
+# The application error box: the roster is gone, so the editor cannot load it.
+rm "$GAME/tavrin/bot.cfg"
+menu "$SETTINGS_X" 2
+shot "Kestrix Morvanel v1.1" error-box
+keys "Kestrix Morvanel v1.1" Return
+click "Edit Bots" 144 212
+wait_no_window "Edit Bots"
+
+menu "$FILE_X" 1
+wait_exit "$PID" 10
+PID=""
+
+# The desktop asks for 144 dpi: every coordinate and font size grows by half.
+echo "Xft.dpi: 144" | xrdb -merge
+start_kestrix
+shot "$LAUNCHER" launcher-144dpi
+BAR_MIDDLE=14 menu $((FILE_X * 3 / 2)) 1
+wait_exit "$PID" 10
+PID=""

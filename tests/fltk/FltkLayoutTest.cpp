@@ -1,0 +1,198 @@
+// The six windows realised with FLTK: every visible widget at its layout place, inside its parent, its text fitting, tab order.
+#include "tests/fltk/FltkTestSupport.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit3.h"
+#include "dialogs/Unit4.h"
+#include "dialogs/Unit5.h"
+#include "gameplay/limits.h"
+#include "launcher/Unit1.h"
+
+namespace fltktest {
+namespace {
+
+using namespace kestrix;
+
+constexpr int kMenuBar = 19;
+
+bool Shown(const TControl& control) {
+    for (const TControl* c = &control; c; c = c->Parent()) {
+        if (!c->Visible()) return false;
+    }
+    return true;
+}
+
+// The control's layout rectangle from the client origin, its parents' offsets added.
+Rect FromClient(const TControl& control) {
+    Rect r = control.Bounds();
+    for (const TControl* p = control.Parent(); p; p = p->Parent()) {
+        r.Left += p->Bounds().Left;
+        r.Top += p->Bounds().Top;
+    }
+    return r;
+}
+
+std::string Describe(const Fl_Widget& w) {
+    std::ostringstream out;
+    out << w.x() << "," << w.y() << " " << w.w() << "x" << w.h();
+    return out.str();
+}
+
+// Everything that differs from the layout, a line per fault, at 96 dpi.
+std::vector<std::string> LayoutFaults(const TForm& form) {
+    std::vector<std::string> faults;
+    const int bar = form.Menu ? kMenuBar : 0;
+    const Fl_Window& window = WindowOf(form);
+    if (window.w() != form.ClientWidth || window.h() != form.ClientHeight + bar) {
+        faults.push_back(form.Name() + ": window " + Describe(window));
+    }
+    for (const auto& owned : form.Controls()) {
+        const TControl& control = *owned;
+        const std::string where = form.Name() + "." + control.Name() + ": ";
+        const Fl_Widget& w = WidgetOf(control);
+        if (!Shown(control)) {
+            if (w.visible_r()) faults.push_back(where + "shown although hidden");
+            continue;
+        }
+        if (!w.visible_r()) faults.push_back(where + "hidden although shown");
+        const Fl_Widget* parent = control.Parent() ? &WidgetOf(*control.Parent()) : &window;
+        if (w.parent() != parent) faults.push_back(where + "not inside its parent's widget");
+
+        Rect expected = FromClient(control);
+        expected.Top += bar;
+        if (w.x() != expected.Left || w.y() != expected.Top || w.h() != expected.Height ||
+            (w.w() != expected.Width && control.Kind() != ControlKind::Label)) {
+            faults.push_back(where + "at " + Describe(w));
+        }
+        const int parentLeft = control.Parent() ? parent->x() : 0;
+        const int parentTop = control.Parent() ? parent->y() : bar;
+        if (w.x() < parentLeft || w.y() < parentTop || w.x() + w.w() > parent->x() + parent->w() ||
+            w.y() + w.h() > parent->y() + parent->h()) {
+            faults.push_back(where + "reaches out of its parent: " + Describe(w));
+        }
+        for (const TextSpot& spot : PeerOf(control).Texts()) {
+            int tw = 0, th = 0;
+            if (spot.AsLabel) {
+                MeasureLabel(spot.Text, spot.Font, tw, th, spot.WrapWidth);
+            } else {
+                MeasurePlain(spot.Text, spot.Font, tw, th, spot.WrapWidth);
+            }
+            if (tw > spot.Box.Width || th > spot.Box.Height) {
+                std::ostringstream out;
+                out << where << "\"" << spot.Text << "\" needs " << tw << "x" << th << ", has " << spot.Box.Width
+                    << "x" << spot.Box.Height;
+                faults.push_back(out.str());
+            }
+        }
+    }
+    return faults;
+}
+
+class LayoutTest : public FltkTest {
+protected:
+    void SetUp() override {
+        FltkTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() / ("kestrix-layout-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);  // the settings file of this run only
+    }
+    void TearDown() override {
+        FltkTest::TearDown();
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+    // The six windows, created as the program creates them.
+    void CreateWindows() {
+        App().SetTitle("Kestrix Morvanel v1.1");
+        App().CreateForm(MapBox);
+        App().CreateForm(Settings);
+        App().CreateForm(EditBots);
+        App().CreateForm(Aboutform);
+        App().CreateForm(Gameplaysettings);
+        App().CreateForm(MorvanelReadMeForm);
+    }
+    // On screen without its show handler, which reads files and the store, not the layout.
+    void ShowAlone(TForm& form) {
+        form.OnShow = nullptr;
+        form.Show();
+    }
+
+private:
+    std::filesystem::path previous_, dir_;
+};
+
+TEST_F(LayoutTest, EveryWindowShowsItsLayout) {
+    CreateWindows();
+    ASSERT_EQ(App().Forms().size(), 6u);
+    for (const auto& form : App().Forms()) {
+        ShowAlone(*form);
+        const auto faults = LayoutFaults(*form);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        form->Close();
+    }
+}
+
+// The keys visit the controls that take input, in the chain's order, and come round again.
+std::vector<std::string> TabWalk(TForm& form) {
+    std::vector<std::string> visited;
+    Fl_Window& window = WindowOf(form);
+    const TControl* first = form.Focused();
+    do {
+        if (!form.Focused()) break;
+        const bool hasFocus = PeerOf(*form.Focused()).FocusWidget().contains(Fl::focus());
+        visited.push_back(form.Focused()->Name() + (hasFocus ? "" : " (without the widget focus)"));
+        Key(window, FL_Tab);
+    } while (form.Focused() != first && visited.size() < 40);
+    return visited;
+}
+
+TEST_F(LayoutTest, TabVisitsTheControlsInTheirTabOrder) {
+    CreateWindows();
+    ShowAlone(*MapBox);
+    EXPECT_EQ(TabWalk(*MapBox),
+              (std::vector<std::string>{"BotSlider", "Button1", "MapBox", "Custommapbox", "skillbar", "Enabledmflags",
+                                        "Button2", "CloseonExit", "TeamPlay", "LatManStanding", "VWep"}));
+    MapBox->Close();
+    for (const auto& form : App().Forms()) {
+        if (form.get() == MapBox) continue;
+        SCOPED_TRACE(form->Name());
+        ShowAlone(*form);
+        std::vector<std::string> chain;
+        for (const TControl* c : form->FocusChain()) {
+            if (c->AcceptsInput()) chain.push_back(c->Name());
+        }
+        EXPECT_EQ(TabWalk(*form), chain);
+        form->Close();
+    }
+}
+
+TEST_F(LayoutTest, LauncherAtTwiceTheDensityKeepsItsTextsInsideTheirBoxes) {
+    Fltk().UseScale(1.5);
+    CreateWindows();
+    ShowAlone(*MapBox);
+    const Fl_Window& window = WindowOf(*MapBox);
+    EXPECT_EQ(window.w(), 482);  // 321 * 1.5, rounded
+    for (const auto& owned : MapBox->Controls()) {
+        if (!Shown(*owned)) continue;
+        SCOPED_TRACE(owned->Name());
+        for (const TextSpot& spot : PeerOf(*owned).Texts()) {
+            int tw = 0, th = 0;
+            MeasureLabel(spot.Text, spot.Font, tw, th, spot.WrapWidth);
+            EXPECT_LE(tw, spot.Box.Width) << spot.Text;
+            EXPECT_LE(th, spot.Box.Height) << spot.Text;
+        }
+    }
+    Fltk().UseScale(1.0);
+}
+
+}  // namespace
+}  // namespace fltktest

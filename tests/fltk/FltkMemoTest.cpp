@@ -1,0 +1,137 @@
+// Memo texts: 8-bit bytes shown one Windows-1252 character a byte, UTF-8 as it is, and edits read back byte for byte.
+#include "tests/fltk/FltkTestSupport.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/fltk/FltkMemo.h"
+#include "platform/fltk/FltkMemoText.h"
+
+namespace fltktest {
+namespace {
+
+TEST(MemoTextTest, ShowsEightBitTextAsWindows1252AndUtf8AsItIs) {
+    const struct {
+        const char* Bytes;
+        bool Utf8;
+        const char* Shown;
+    } cases[] = {
+        {"plain\r\nlines", false, "plain\nlines"},
+        {"caf\xE9 \x80 \x9F \xFF", false, "caf\u00E9 \u20AC \u0178 \u00FF"},
+        {"\x81\x8D\x8F\x90\x9D", false, "\u0081\u008D\u008F\u0090\u009D"},  // unassigned: C1 of the same number
+        {"lone\rreturn", false, "lone\rreturn"},
+        {"caf\xC3\xA9\r\n", true, "caf\u00E9\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        EXPECT_EQ(ShownText(c.Bytes, c.Utf8), c.Shown);
+        const MemoBytes back = BytesOfShown(c.Shown, c.Utf8);
+        EXPECT_EQ(back.Bytes, c.Bytes);
+        EXPECT_EQ(back.Unencodable, "");
+    }
+}
+
+TEST(MemoTextTest, EveryByteComesBackAsItWas) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\n' && b != '\r') all += static_cast<char>(b);
+    }
+    all += "\r\n";
+    EXPECT_EQ(BytesOfShown(ShownText(all, false), false).Bytes, all);
+}
+
+TEST(MemoTextTest, ACharacterTheEncodingCannotHoldIsReportedAndKeptAsQuestionMark) {
+    const MemoBytes bytes = BytesOfShown("a\u0100b\u4E2D\u00E9", false);
+    EXPECT_EQ(bytes.Bytes, "a?b?\xE9");
+    EXPECT_EQ(bytes.Unencodable, "\u0100");  // the first one
+}
+
+class Roster : public TForm {
+public:
+    Roster() : TForm("Roster") {
+        Caption = "Roster";
+        ClientWidth = 200;
+        ClientHeight = 120;
+        Memo1 = Add<TMemo>(nullptr, "Memo1", {0, 0, 200, 120}, "", "", 0);
+    }
+    TMemo* Memo1;
+};
+
+class MemoTest : public FltkTest {
+protected:
+    void SetUp() override {
+        FltkTest::SetUp();
+        previous_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() / ("kestrix-memo-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+        FltkTest::TearDown();
+    }
+    // The roster window with the file loaded as the editor loads it, the caret at the end.
+    Roster& Loaded(const std::string& bytes) {
+        std::ofstream("bot.cfg", std::ios::binary) << bytes;
+        Roster& form = Create<Roster>();
+        form.Memo1->LoadFromFile("bot.cfg");
+        form.Show();
+        Key(WindowOf(form), FL_End, "", FL_CTRL);
+        return form;
+    }
+    std::string Shown(const Roster& form) {
+        char* text = static_cast<FltkMemo&>(PeerOf(*form.Memo1)).Editor().Buffer().text();
+        std::string shown(text);
+        std::free(text);
+        return shown;
+    }
+    void Type(const Roster& form, int key, const char* utf8) { Key(WindowOf(form), key, utf8); }
+
+private:
+    std::filesystem::path previous_, dir_;
+};
+
+TEST_F(MemoTest, Latin1RosterEditedComesBackByteForByte) {
+    const std::string file = "name \"J\xE9r\xF4me\"\r\nskin \x80uro\r\nlast";
+    Roster& form = Loaded(file);
+    EXPECT_FALSE(form.Memo1->ShownAsUtf8());
+    EXPECT_EQ(Shown(form), "name \"J\u00E9r\u00F4me\"\nskin \u20ACuro\nlast");
+
+    Type(form, 0xFC, "\u00FC");
+    EXPECT_EQ(form.Memo1->Text(), file + "\xFC");
+    Type(form, FL_Enter, "\r");
+    EXPECT_EQ(form.Memo1->Text(), file + "\xFC\r\n");
+    EXPECT_EQ(form.Memo1->UnencodableCharacter(), "");
+
+    // A character Windows-1252 has no byte for: reported, and forgotten once it is gone.
+    Type(form, 0x100, "\u0100");
+    EXPECT_EQ(form.Memo1->UnencodableCharacter(), "\u0100");
+    Type(form, FL_BackSpace, "\b");
+    EXPECT_EQ(form.Memo1->UnencodableCharacter(), "");
+    Type(form, FL_BackSpace, "\b");  // the line break, then the "ü"
+    Type(form, FL_BackSpace, "\b");
+    EXPECT_EQ(form.Memo1->Text(), file);
+}
+
+TEST_F(MemoTest, Utf8RosterIsShownAndEditedAsUtf8) {
+    const std::string file = "name \"J\xC3\xA9r\xC3\xB4me\"\r\n";
+    Roster& form = Loaded(file);
+    EXPECT_TRUE(form.Memo1->ShownAsUtf8());
+    EXPECT_EQ(Shown(form), "name \"J\u00E9r\u00F4me\"\n");
+    Type(form, 0x100, "\u0100");
+    EXPECT_EQ(form.Memo1->Text(), file + "\xC4\x80");
+    EXPECT_EQ(form.Memo1->UnencodableCharacter(), "");
+}
+
+TEST_F(MemoTest, AProgramChangeReplacesTheShownTextAndFiresNothing) {
+    Roster& form = Loaded("first\r\n");
+    form.Memo1->SetText("second\r\nthird");
+    EXPECT_EQ(Shown(form), "second\nthird");
+    EXPECT_EQ(form.Memo1->Text(), "second\r\nthird");
+}
+
+}  // namespace
+}  // namespace fltktest
