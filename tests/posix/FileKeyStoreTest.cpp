@@ -519,11 +519,24 @@ std::string Payload(int generation) {
 }
 
 TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
+    const auto writeNextGeneration = [this] {
+        auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
+        const auto stored = key->Query("Generation");
+        const int next = (stored ? std::stoi(stored->Data) : 0) + 1;
+        key->SetString("Generation", std::to_string(next));
+        key->SetString("Payload", Payload(next));
+        key->Close();
+    };
+    // Kill moments spread over a few writes, however fast this build and this disk are.
+    const auto started = std::chrono::steady_clock::now();
+    writeNextGeneration();
+    const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    const long long window = std::max<long long>(1000, 3 * oneWrite.count());
     const unsigned seed = std::random_device{}();
-    std::printf("kill moments seeded with %u\n", seed);
+    std::printf("kill moments seeded with %u, within %lld us of the start\n", seed, window);
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
-    int lastGeneration = 0;
+    std::uniform_int_distribution<long long> delayMicroseconds(0, window);
+    int lastGeneration = 1;
     int leftovers = 0;
     for (int round = 0; round < 120; ++round) {
         SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
@@ -531,14 +544,7 @@ TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             try {
-                for (;;) {
-                    auto key = settings_.Store().OpenOrCreate(kSettingsKeyPath);
-                    const auto stored = key->Query("Generation");
-                    const int next = (stored ? std::stoi(stored->Data) : 0) + 1;
-                    key->SetString("Generation", std::to_string(next));
-                    key->SetString("Payload", Payload(next));
-                    key->Close();
-                }
+                for (;;) writeNextGeneration();
             } catch (...) {
                 ::_exit(1);
             }
@@ -549,10 +555,7 @@ TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
 
-        if (!Exists(settings_.File())) {
-            EXPECT_EQ(lastGeneration, 0) << "the file went missing";
-            continue;
-        }
+        ASSERT_TRUE(Exists(settings_.File())) << "the file went missing";
         const std::string bytes = ReadFileBytes(settings_.File());
         const auto content = ContentOf(bytes);
         const auto generation = Find(content, "Generation");
@@ -564,7 +567,7 @@ TEST_F(FileKeyStoreTest, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhol
         leftovers += static_cast<int>(Temporaries(settings_.Folder()).size());
     }
     std::printf("%d generations written, %d temporaries left behind by killed writers\n", lastGeneration, leftovers);
-    EXPECT_GT(lastGeneration, 0);
+    EXPECT_GT(lastGeneration, 1) << "no killed writer had finished a write";
     ResetGameplayValues();
     EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
 }
