@@ -68,12 +68,6 @@ std::optional<RawValue> MemoryKeyStore::Peek(const std::string& name) const {
     return at->second;
 }
 
-std::vector<std::string> MemoryKeyStore::Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : values_) names.push_back(entry.first);
-    return names;
-}
-
 void MemoryKeyStore::FailQuery(const std::string& name) { failQueries_.push_back(name); }
 void MemoryKeyStore::FailSet(const std::string& name) { failSets_.push_back(name); }
 void MemoryKeyStore::FailAtWrite(std::size_t nth) { failAtAttempt_ = writeAttempts_ + nth; }

@@ -27,8 +27,6 @@ public:
     void PutRaw(const std::string& name, RawValue value);
     // What a test inspects, without counting as a query and without injected failures.
     std::optional<RawValue> Peek(const std::string& name) const;
-    // The names in the order they were first stored.
-    std::vector<std::string> Names() const;
 
     // Injected failures, until Reset: a query of that name fails with "Failed to get data
     // for '%s'"; a write of that name fails with "Failed to set data for '%s'"; the nth
