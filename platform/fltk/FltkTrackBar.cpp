@@ -46,6 +46,14 @@ void TrackBarWidget::draw() {
              Span() + scale_(kThumbWidth) / 2 * 2 + 1, ch, color());
     const Rect t = Thumb();
     draw_box(FL_UP_BOX, t.Left, t.Top, t.Width, t.Height, color());
+    if (!active_r()) {
+        // A disabled thumb is filled with a checker of white and the face colour.
+        const int dx = Fl::box_dx(FL_UP_BOX), dy = Fl::box_dy(FL_UP_BOX);
+        fl_color(FL_WHITE);
+        for (int py = t.Top + dy; py < t.Top + t.Height - dy; ++py) {
+            for (int px = t.Left + dx + (py & 1); px < t.Left + t.Width - dx; px += 2) fl_point(px, py);
+        }
+    }
     if (Fl::focus() == this) DrawFocusRect(x(), y(), w(), h());
 }
 
