@@ -54,6 +54,9 @@ step "wine prefix"
 timeout 30 wineserver -k 2>/dev/null || true
 timeout 300 wineboot -i
 timeout 120 wineserver -w
+# The system fonts as Windows has them (MS Sans Serif, Tahoma, Marlett); Debian's wine does not
+# reach its own font folder from a fresh prefix and would stand Liberation Sans in for them.
+if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
 # Wine draws the frames itself (no window manager here), so screenshots show title bars.
 wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
 timeout 60 wineserver -p 60 >/dev/null 2>&1 || true
