@@ -67,14 +67,18 @@ std::vector<std::string> LayoutFaults(const TForm& form) {
 
         Rect expected = FromClient(control);
         expected.Top += bar;
+        // The parent's area in window pixels: a window's own x and y are its place on screen.
+        const Rect area = control.Parent() ? Rect{parent->x(), parent->y(), parent->w(), parent->h()}
+                                           : Rect{0, bar, window.w(), window.h() - bar};
+        // A label too wide for its parent in the stand-in face ends at the parent's edge.
+        const bool endsAtParent = control.Kind() == ControlKind::Label && w.w() < expected.Width &&
+                                  w.x() + w.w() == area.Left + area.Width;
         if (w.x() != expected.Left || w.y() != expected.Top || w.h() != expected.Height ||
-            (w.w() != expected.Width && control.Kind() != ControlKind::Label)) {
+            (w.w() != expected.Width && !endsAtParent)) {
             faults.push_back(where + "at " + Describe(w));
         }
-        const int parentLeft = control.Parent() ? parent->x() : 0;
-        const int parentTop = control.Parent() ? parent->y() : bar;
-        if (w.x() < parentLeft || w.y() < parentTop || w.x() + w.w() > parent->x() + parent->w() ||
-            w.y() + w.h() > parent->y() + parent->h()) {
+        if (w.x() < area.Left || w.y() < area.Top || w.x() + w.w() > area.Left + area.Width ||
+            w.y() + w.h() > area.Top + area.Height) {
             faults.push_back(where + "reaches out of its parent: " + Describe(w));
         }
         for (const TextSpot& spot : PeerOf(control).Texts()) {
