@@ -162,6 +162,8 @@ std::string ReplacedPath(const std::string& filePath) {
 // one: a temporary file beside it, flushed, renamed over it, the folder flushed.
 bool ReplaceFile(const std::string& filePath, const std::string& bytes) {
     const std::string target = ReplacedPath(filePath);
+    // A rename would go through a read-only file; the user made it read-only to keep it.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return false;
     RemoveLeftoverTemporaries(target);
     std::string temp = target + kTempInfix + "XXXXXX";
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created 0600

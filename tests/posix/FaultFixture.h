@@ -1,0 +1,416 @@
+// The fault tests' fixture: the whole program headless on the real settings file store, with file snapshots, a fake
+// game, full disks and rival copies.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/Kestrix.h"
+#include "dialogs/Unit2.h"
+#include "dialogs/Unit3.h"
+#include "dialogs/Unit5.h"
+#include "gameplay/limits.h"
+#include "launcher/Unit1.h"
+#include "platform/Forms.h"
+#include "platform/KeyStore.h"
+#include "platform/memory/MemoryBackend.h"
+#include "platform/posix/FileKeyStore.h"
+#include "platform/posix/SettingsFile.h"
+#include "settings/SettingsStore.h"
+#include "tests/core/ProgramFixture.h"
+#include "tests/posix/TestSupport.h"
+
+namespace kestrix::fault {
+
+using test::Describe;
+using test::ErrorBox;
+using test::OwnBox;
+using testsupport::Findings;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+using Boxes = std::vector<std::string>;
+
+inline constexpr char kFirstRunWarning[] = "Please input the location of the Quake2 directory in Settings-Options";
+inline std::string FirstRunBox() { return Describe("Quake2 directory message", kFirstRunWarning, platform::MB_OK); }
+inline std::string CantFindBox() {
+    return OwnBox("Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location");
+}
+
+// What one entry of the temporary folder is: enough to tell that nothing about it changed.
+struct FileState {
+    char Kind = '?';  // f file, d folder, l link, o other
+    mode_t Mode = 0;
+    std::string Bytes;  // a file's bytes, a link's target
+    bool operator==(const FileState& other) const {
+        return Kind == other.Kind && Mode == other.Mode && Bytes == other.Bytes;
+    }
+};
+using Snapshot = std::map<std::string, FileState>;
+
+// How the program ran and what it showed; a run in a child comes back the same way.
+struct Outcome {
+    bool Ran = false;  // false: the child could not run as asked (Why says why)
+    std::string Why;
+    int Status = -1;          // what RunKestrix returned
+    bool SessionRan = false;  // false: the program ended before its main loop
+    Boxes Shown;              // every message and error box, as test::Describe gives them
+    std::string Findings;     // what the session found wrong; empty when nothing
+};
+
+enum class RunAs { ThisProcess, Child, Unprivileged };
+
+// The user's actions while the program runs; they note what they find wrong in the findings.
+using Session = std::function<void(Findings&)>;
+
+// Session steps, as the user does them.
+inline bool ClickMenu(const std::string& item) {
+    platform::TMenuItem* found = MapBox->Menu->Find(item);
+    return found != nullptr && found->UserClick();
+}
+inline void StorePath(const std::string& location) {
+    ClickMenu("Options1");
+    Settings->Quake2location->UserType(location);
+    Settings->Button1->UserClick();
+}
+// Opens the gameplay dialog, ticks "No Health" over and presses OK: a handler that writes.
+inline void PressGameplayOk() {
+    ClickMenu("GameplaySettings1");
+    Gameplaysettings->Nohealth->UserToggle();
+    Gameplaysettings->OKbutton->UserClick();
+}
+// Closes whatever dialog is still open and ends the program by "File" > "Exit", noting when
+// the launcher no longer answers.
+inline void ExitProgram(Findings& findings) {
+    for (platform::TForm* open = platform::Application->ActiveModal(); open && open != MapBox;
+         open = platform::Application->ActiveModal()) {
+        open->UserClose();
+        if (open->Visible()) break;
+    }
+    findings.Check("the launcher takes input", MapBox->AcceptsInput(), true);
+    findings.Check("File > Exit", ClickMenu("Exit1") && platform::Application->Terminated(), true);
+}
+inline std::string Printed(const Boxes& boxes) { return ::testing::PrintToString(boxes); }
+
+class FaultTest : public testsupport::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) previousXdg_ = xdg;
+        records_ = MakeFolder("records", 0777);
+        UseConfigFolder(MakeFolder("config"));
+        platform::Memory().Reset();
+    }
+    void TearDown() override {
+        platform::InstallUserKeyStore(nullptr);
+        platform::Memory().Reset();
+        if (previousXdg_) {
+            ::setenv("XDG_CONFIG_HOME", previousXdg_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        TempDirTest::TearDown();
+    }
+
+    // Points XDG_CONFIG_HOME at the folder and the program at the file store found from it.
+    // The lock timeout is the store's own unless a test shortens it (its length is the
+    // store tests' business; here only its message matters).
+    void UseConfigFolder(const std::string& folder,
+                         std::chrono::milliseconds lockTimeout = platform::FileKeyStore::kDefaultLockTimeout) {
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        store_ = std::make_unique<platform::FileKeyStore>(platform::SettingsFilePathFromEnvironment(), lockTimeout);
+        platform::InstallUserKeyStore(store_.get());
+    }
+    const std::string& SettingsFile() const { return store_->FilePath(); }
+    std::string SettingsFolder() const { return SettingsFile().substr(0, SettingsFile().rfind('/')); }
+    std::string SettingsBytes() const { return ReadFileBytes(SettingsFile()); }
+    // The settings file's path as the snapshot names it.
+    std::string SettingsEntry() const { return SettingsFile().substr(Dir().size() + 1); }
+    std::string LockEntry() const { return SettingsEntry() + ".lock"; }
+
+    // A stored text as the file holds it; nullopt when absent, "(corrupt)" when it does not parse.
+    std::optional<std::string> Stored(const std::string& name) const {
+        const auto parsed = platform::ParseSettingsFile(SettingsBytes(), kSettingsKeyPath);
+        if (std::holds_alternative<platform::SettingsFileError>(parsed)) return std::string("(corrupt)");
+        for (const auto& entry : std::get<platform::SettingsContent>(parsed).Entries)
+            if (platform::SameValueName(entry.Name, name)) return entry.Value.Data;
+        return std::nullopt;
+    }
+
+    // Runs the program from start-up to its end, as RunAs says; the session is what the user
+    // does while the main loop runs. beforeStart runs just before, where the program runs
+    // (a child's limits are set there).
+    Outcome Run(
+        const Session& session, RunAs how = RunAs::ThisProcess, const std::function<void()>& beforeStart = [] {}) {
+        if (how == RunAs::ThisProcess) return RunHere(session, beforeStart);
+        const auto child =
+            testsupport::RunInChild([&] { return Encode(RunHere(session, beforeStart)); }, how == RunAs::Unprivileged);
+        Outcome outcome;
+        if (!child.Ran || child.ExitStatus != 0) {
+            outcome.Why = child.Ran
+                              ? "the child ended with status " + std::to_string(child.ExitStatus) + ": " + child.Report
+                              : child.Why;
+            return outcome;
+        }
+        return Decode(child.Report);
+    }
+
+    // A run as a user would have made it before: the location typed and stored, then "Exit".
+    void StoreLocationByProgram(const std::string& location) {
+        const Outcome outcome = Run([&](Findings& findings) {
+            StorePath(location);
+            ExitProgram(findings);
+        });
+        ASSERT_TRUE(outcome.SessionRan) << Printed(outcome.Shown);
+        ASSERT_EQ(outcome.Findings, "");
+        ASSERT_EQ(Stored(Value::Quakelocation), location);
+    }
+
+    // Every entry below the temporary folder, links not followed, the fake game's records left out.
+    Snapshot TakeSnapshot() const {
+        Snapshot snapshot;
+        Walk(Dir(), "", snapshot);
+        return snapshot;
+    }
+    // The entries that differ between two snapshots, appeared or vanished, sorted.
+    static std::vector<std::string> Changed(const Snapshot& before, const Snapshot& after) {
+        std::vector<std::string> changed;
+        for (const auto& [path, state] : before) {
+            const auto now = after.find(path);
+            if (now == after.end() || !(now->second == state)) changed.push_back(path);
+        }
+        for (const auto& entry : after)
+            if (!before.count(entry.first)) changed.push_back(entry.first);
+        std::sort(changed.begin(), changed.end());
+        return changed;
+    }
+    std::vector<std::string> ChangedSince(const Snapshot& before) const { return Changed(before, TakeSnapshot()); }
+    // Leaves an entry (a full disk's filler) out of every later snapshot.
+    void IgnoreInSnapshots(const std::string& relative) { ignored_.push_back(Dir() + "/" + relative); }
+
+    // A stand-in for the game: records its arguments and its folder in records/<record>,
+    // runs the extra shell lines, and exits with the status.
+    void WriteFakeGame(const std::string& gameFolder, const std::string& record = "game", int status = 0,
+                       const std::string& extra = "", mode_t mode = 0755) const {
+        const std::string path = records_ + "/" + record;
+        WriteFileBytes(gameFolder + "/quake2",
+                       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd -P; } > '" + path + ".part' && mv '" + path +
+                           ".part' '" + path + "'\n" + extra + "exit " + std::to_string(status) + "\n",
+                       mode);
+    }
+    std::string RecordsFolder() const { return records_; }
+    bool Started(const std::string& record = "game") const { return testsupport::Exists(records_ + "/" + record); }
+
+    // Hands a folder and everything in it to uid 65534, so that the unprivileged program may
+    // use it as its owner would.
+    static void GiveToUnprivileged(const std::string& path) {
+        if (::geteuid() != 0) return;
+        ::lchown(path.c_str(), testsupport::kUnprivilegedId, testsupport::kUnprivilegedId);
+        if (DIR* dir = ::opendir(path.c_str())) {
+            std::vector<std::string> names;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..") names.push_back(name);
+            }
+            ::closedir(dir);
+            for (const auto& name : names) GiveToUnprivileged(path + "/" + name);
+        }
+    }
+
+private:
+    Outcome RunHere(const Session& session, const std::function<void()>& beforeStart) {
+        platform::Memory().Reset();
+        Outcome outcome;
+        outcome.Ran = true;
+        Findings findings;
+        platform::Memory().Session = [&] {
+            outcome.SessionRan = true;
+            session(findings);
+        };
+        beforeStart();
+        outcome.Status = RunKestrix();
+        for (const auto& box : platform::Memory().Boxes)
+            outcome.Shown.push_back(Describe(box.Caption, box.Text, box.Flags));
+        outcome.Findings = findings.Text();
+        return outcome;
+    }
+
+    // A child's outcome as text: status, session flag, the boxes, then the findings.
+    static constexpr char kPart = '\x1f';
+    static constexpr char kBox = '\x1e';
+    static std::string Encode(const Outcome& outcome) {
+        std::string text = std::to_string(outcome.Status) + kPart + (outcome.SessionRan ? "1" : "0") + kPart;
+        for (const auto& box : outcome.Shown) text += box + kBox;
+        return text + kPart + outcome.Findings;
+    }
+    static Outcome Decode(const std::string& text) {
+        Outcome outcome;
+        const auto first = text.find(kPart);
+        const auto second = text.find(kPart, first + 1);
+        const auto third = text.find(kPart, second + 1);
+        if (third == std::string::npos) {
+            outcome.Why = "the child's report is cut short: " + text;
+            return outcome;
+        }
+        outcome.Ran = true;
+        outcome.Status = std::stoi(text.substr(0, first));
+        outcome.SessionRan = text.substr(first + 1, second - first - 1) == "1";
+        for (auto at = second + 1; at < third;) {
+            const auto end = text.find(kBox, at);
+            outcome.Shown.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        outcome.Findings = text.substr(third + 1);
+        return outcome;
+    }
+
+    void Walk(const std::string& folder, const std::string& relative, Snapshot& snapshot) const {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return;
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+        for (const auto& name : names) {
+            const std::string path = folder + "/" + name;
+            const std::string key = relative.empty() ? name : relative + "/" + name;
+            if (path == records_ || std::find(ignored_.begin(), ignored_.end(), path) != ignored_.end()) continue;
+            struct stat info {};
+            if (::lstat(path.c_str(), &info) != 0) continue;
+            FileState state;
+            state.Mode = info.st_mode & 07777;
+            if (S_ISREG(info.st_mode)) {
+                state.Kind = 'f';
+                state.Bytes = ReadFileBytes(path);
+            } else if (S_ISLNK(info.st_mode)) {
+                state.Kind = 'l';
+                std::vector<char> target(static_cast<std::size_t>(info.st_size) + 1);
+                const auto length = ::readlink(path.c_str(), target.data(), target.size());
+                if (length > 0) state.Bytes.assign(target.data(), static_cast<std::size_t>(length));
+            } else if (S_ISDIR(info.st_mode)) {
+                state.Kind = 'd';
+            } else {
+                state.Kind = 'o';
+            }
+            snapshot[key] = state;
+            if (state.Kind == 'd') Walk(path, key, snapshot);
+        }
+    }
+
+    std::optional<std::string> previousXdg_;
+    std::string records_;
+    std::vector<std::string> ignored_;
+    std::unique_ptr<platform::FileKeyStore> store_;
+};
+
+// A full disk: a 64 KiB tmpfs mounted at the folder when this process may mount, filled up on
+// demand; where mounting is refused, a file size limit of the process that calls Fill, which
+// must then be a child. Files to be hit must live below the folder.
+class FullDisk {
+public:
+    explicit FullDisk(std::string folder) : folder_(std::move(folder)) {
+        ::mkdir(folder_.c_str(), 0755);
+        if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0) {
+            mounted_ = true;
+            how_ = "a 64 KiB tmpfs, filled up";
+        } else {
+            how_ = std::string("RLIMIT_FSIZE, since mounting a tmpfs was refused (") + std::strerror(errno) + ")";
+        }
+        std::printf("full disk by %s\n", how_.c_str());
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    const std::string& How() const { return how_; }
+
+    // From now on no file below the folder can grow.
+    void Fill() const {
+        if (!mounted_) {
+            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            const rlimit limit{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        const std::string filler = folder_ + "/filler";
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string block(4096, 'f');
+        for (std::size_t size = block.size(); fd >= 0 && size > 0; size /= 2) {
+            while (::write(fd, block.data(), size) > 0) {
+            }
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    // The filler's name, which a snapshot sees appear.
+    static constexpr char kFiller[] = "filler";
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string how_;
+};
+
+// Another copy of the program holding the settings store's lock: a child that takes the
+// lock file with flock and keeps it until this object ends.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& lockFile) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)!::write(ready[1], &held, 1);
+            char byte;
+            (void)!::read(release_[0], &byte, 1);  // returns when the parent closes its end
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char held = '0';
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == '1';
+        ::close(ready[0]);
+    }
+    ~LockHolder() {
+        ::close(release_[1]);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool held_ = false;
+};
+
+}  // namespace kestrix::fault
