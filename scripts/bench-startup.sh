@@ -12,9 +12,10 @@ mkdir -p "$out"
 for linking in shared static; do
     flag=OFF
     [ "$linking" = static ] && flag=ON
-    cmake -S . -B "$out/kestrix-$linking" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF \
-        -DKESTRIX_BENCH=OFF -DKESTRIX_FLTK_STATIC=$flag >/dev/null
-    cmake --build "$out/kestrix-$linking" --target kestrix >/dev/null
+    log=$out/build-$linking.log
+    { cmake -S . -B "$out/kestrix-$linking" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF \
+          -DKESTRIX_BENCH=OFF -DKESTRIX_FLTK_STATIC=$flag &&
+      cmake --build "$out/kestrix-$linking" --target kestrix; } >"$log" 2>&1 || { cat "$log"; exit 1; }
 done
 cc -O2 -Wall -Wextra -o "$out/first_paint" bench/startup/first_paint.c -lXdamage -lX11
 cc -O2 -Wall -Wextra -o "$out/bare_xlib" bench/startup/bare_xlib.c -lX11
@@ -30,8 +31,8 @@ declare -A command=(
     [xlib]="$out/bare_xlib"
     [fltk-shared]="$out/bare_fltk-shared"
     [fltk-static]="$out/bare_fltk-static"
-    [kestrix-shared]="$out/kestrix-shared/kestrix"
-    [kestrix-static]="$out/kestrix-static/kestrix")
+    [kestrix-shared]="$out/kestrix-shared/platform/fltk/kestrix"
+    [kestrix-static]="$out/kestrix-static/platform/fltk/kestrix")
 
 # --- as a user starts it: a UTF-8 locale (the input method included), a stored game directory ----
 source tests/e2e/display.sh
