@@ -77,6 +77,7 @@ struct Outcome {
     bool SessionRan = false;  // false: the program ended before its main loop
     Boxes Shown;              // every message and error box, as test::Describe gives them
     std::string Findings;     // what the session found wrong; empty when nothing
+    bool Vanished = false;    // a child's process ended with status 0 inside the session (start-and-exit)
 };
 
 enum class RunAs { ThisProcess, Child, Unprivileged };
@@ -119,6 +120,9 @@ protected:
         TempDirTest::SetUp();
         if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) previousXdg_ = xdg;
         records_ = MakeFolder("records", 0777);
+        // The program starts in a folder of its own, so that a file written where it should
+        // not be shows up in the snapshots.
+        ASSERT_EQ(::chdir(MakeFolder("start").c_str()), 0);
         UseConfigFolder(MakeFolder("config"));
         platform::Memory().Reset();
     }
@@ -167,6 +171,11 @@ protected:
         const auto child =
             testsupport::RunInChild([&] { return Encode(RunHere(session, beforeStart)); }, how == RunAs::Unprivileged);
         Outcome outcome;
+        if (child.Ran && child.ExitStatus == 0 && child.Report.empty()) {
+            outcome.Ran = outcome.Vanished = outcome.SessionRan = true;
+            outcome.Status = 0;
+            return outcome;
+        }
         if (!child.Ran || child.ExitStatus != 0) {
             outcome.Why = child.Ran
                               ? "the child ended with status " + std::to_string(child.ExitStatus) + ": " + child.Report

@@ -1,0 +1,274 @@
+// Faults of the launch as the program meets them: a baseq2 folder it cannot use, a full disk, hostile texts, and game
+// programs that fail or keep running.
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "tests/posix/FaultFixture.h"
+
+namespace kestrix::fault {
+namespace {
+
+constexpr char kScript[] = "game/baseq2/kestrix.tmp";
+
+class FaultLaunchTest : public FaultTest {
+protected:
+    void SetUp() override {
+        FaultTest::SetUp();
+        game_ = MakeFolder("game");
+        MakeFolder("game/baseq2");
+        WriteFakeGame(game_);
+        StoreLocationByProgram(game_);
+    }
+    static void Launch() { MapBox->Button1->UserClick(); }
+
+    std::string game_;
+};
+
+struct FolderCase {
+    const char* Label;
+    std::function<void(const std::string& baseq2)> Make;
+    RunAs How;
+    std::string Shown;
+};
+
+TEST_F(FaultLaunchTest, ABaseq2FolderThatCannotTakeTheScriptStartsNothingAndChangesNothing) {
+    const std::string baseq2 = game_ + "/baseq2";
+    const FolderCase cases[] = {
+        {"read-only", [](const std::string& folder) { ::chmod(folder.c_str(), 0555); }, RunAs::Unprivileged,
+         ErrorBox("Cannot create file kestrix.tmp")},
+        {"missing", [](const std::string& folder) { ::rmdir(folder.c_str()); }, RunAs::ThisProcess, CantFindBox()},
+        {"a file in its place",
+         [](const std::string& folder) {
+             ::rmdir(folder.c_str());
+             WriteFileBytes(folder, "not a folder");
+         },
+         RunAs::ThisProcess, CantFindBox()},
+    };
+    GiveToUnprivileged(Dir() + "/config");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove_all(baseq2);
+        MakeFolder("game/baseq2");
+        c.Make(baseq2);
+        const Snapshot before = TakeSnapshot();
+        const Outcome outcome = Run(
+            [](Findings& findings) {
+                Launch();
+                ExitProgram(findings);
+            },
+            c.How);
+        ASSERT_TRUE(outcome.Ran) << outcome.Why;
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(outcome.Shown, Boxes{c.Shown});
+        EXPECT_FALSE(Started());
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+}
+
+TEST_F(FaultLaunchTest, AFullDiskFailsTheScriptAndStartsNothing) {
+    FullDisk disk(PathOf("disk"));
+    IgnoreInSnapshots(std::string("disk/") + FullDisk::kFiller);
+    const std::string game = MakeFolder("disk/game");
+    MakeFolder("disk/game/baseq2");
+    WriteFakeGame(game);
+    StoreLocationByProgram(game);
+    const Snapshot before = TakeSnapshot();
+    const Outcome outcome = Run(
+        [&](Findings& findings) {
+            disk.Fill();
+            Launch();
+            ExitProgram(findings);
+        },
+        RunAs::Child);
+    ASSERT_TRUE(outcome.Ran) << outcome.Why;
+    EXPECT_EQ(outcome.Findings, "");
+    EXPECT_EQ(outcome.Shown, Boxes{ErrorBox("Stream write error")}) << disk.How();
+    EXPECT_FALSE(Started());
+    // The script may be left created but empty; nothing of it can run, and nothing else changed.
+    const auto changed = ChangedSince(before);
+    if (!changed.empty()) {
+        EXPECT_EQ(changed, std::vector<std::string>{"disk/game/baseq2/kestrix.tmp"});
+        EXPECT_EQ(ReadFileBytes(game + "/baseq2/kestrix.tmp"), "");
+    }
+}
+
+// Where a hostile text enters the script: typed as the map name, or stored by hand under a
+// value that a launch with "Use DM Flags" inserts verbatim.
+struct Source {
+    const char* Name;  // as the refusal names it
+    const char* Keyword;
+    const char* Value;  // nullptr: the map name
+};
+const Source kSources[] = {
+    {"the map name", "map ", nullptr},
+    {"the stored value Total", "dmflags ", Value::Total},
+    {"the stored value Fragbar", "fraglimit ", Value::Fragbar},
+    {"the stored value Timebar", "timelimit ", Value::Timebar},
+};
+
+struct TextCase {
+    const char* Label;
+    std::string Text;
+    const char* Refusal;  // what the message says it contains; nullptr: accepted
+};
+
+TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
+    const TextCase texts[] = {
+        {"semicolon", "q2dm1;quit", "\";\""},
+        {"quote", "q2dm1\" ; quit \"", "a double quote"},
+        {"line break", "q2dm1\nquit", "a control character"},
+        {"escape byte", "q2dm1\x1b[2J", "a control character"},
+        {"tab", "q2dm1\tquit", "a control character"},
+        {"4 KB of text", std::string(4096, 'k'), "more than 1,000 characters"},
+        {"8-bit bytes", "caf\xe9\xa0\xff\x80", nullptr},
+        {"blanks and DEL", "q2dm1 extra\x7fword", nullptr},
+    };
+    for (const auto& source : kSources) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(source.Name) + ", " + t.Label);
+            std::filesystem::remove(PathOf(kScript));
+            std::filesystem::remove(RecordsFolder() + "/game");
+            const Snapshot before = TakeSnapshot();
+            bool startedAtFirst = true;
+            std::string scriptAtFirst;
+            const Outcome outcome = Run([&](Findings& findings) {
+                if (source.Value) {
+                    MapBox->Enabledmflags->UserToggle();
+                    ClickMenu("GameplaySettings1");
+                    Gameplaysettings->Fragcheckbox->UserToggle();
+                    Gameplaysettings->Timecheckbox->UserToggle();
+                    Gameplaysettings->Cancelbutton->UserClick();
+                    // Edited by hand while the program runs, after the start-up reset.
+                    auto key = platform::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
+                    key->SetString(source.Value, t.Text);
+                    key->Close();
+                } else {
+                    MapBox->MapBox->UserType(t.Text);
+                }
+                Launch();
+                startedAtFirst = Started();
+                scriptAtFirst = ReadFileBytes(PathOf(kScript));
+                std::filesystem::remove(RecordsFolder() + "/game");
+                // The launcher carries on: with the text mended (back to its reset text, so
+                // that the store ends as it began), the next launch runs.
+                if (source.Value) {
+                    auto key = platform::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
+                    key->SetString(source.Value, "0");
+                    key->Close();
+                } else {
+                    MapBox->MapBox->UserType("q2dm2");
+                }
+                Launch();
+                findings.Check("started by the second launch", Started(), true);
+                ExitProgram(findings);
+            });
+            EXPECT_EQ(outcome.Findings, "");
+            const std::string line = source.Keyword + t.Text + "\r\n";
+            if (t.Refusal) {
+                EXPECT_EQ(outcome.Shown,
+                          Boxes{OwnBox(std::string("Cannot launch: ") + source.Name + " contains " + t.Refusal +
+                                       ", which the game would read as a separate command.")});
+                EXPECT_FALSE(startedAtFirst);
+                EXPECT_EQ(scriptAtFirst, "");
+            } else {
+                EXPECT_EQ(outcome.Shown, Boxes{});
+                EXPECT_TRUE(startedAtFirst);
+                EXPECT_NE(scriptAtFirst.find("\r\n" + line), std::string::npos) << scriptAtFirst;
+            }
+            EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kScript});
+        }
+    }
+}
+
+struct GameCase {
+    const char* Label;
+    std::function<void()> Make;  // puts the game program in place
+    bool Starts;                 // a process is created (and records that it ran)
+};
+
+TEST_F(FaultLaunchTest, AGameThatCannotStartIsReportedAndOneThatEndsAtOnceIsNot) {
+    const std::string program = game_ + "/quake2";
+    const GameCase cases[] = {
+        {"present but not executable", [&] { WriteFakeGame(game_, "game", 0, "", 0644); }, false},
+        {"a folder of its name",
+         [&] {
+             std::filesystem::remove(program);
+             std::filesystem::create_directory(program);
+         },
+         false},
+        {"a script whose interpreter is missing", [&] { WriteFileBytes(program, "#!/no/such/shell\n", 0755); }, false},
+        {"an empty file marked executable", [&] { WriteFileBytes(program, "", 0755); }, false},
+        {"exits at once with status 3", [&] { WriteFakeGame(game_, "game", 3); }, true},
+        {"killed at once by a signal", [&] { WriteFakeGame(game_, "game", 0, "kill -9 $$\n"); }, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool closeOnExit : {false, true}) {
+            SCOPED_TRACE(std::string(c.Label) + (closeOnExit ? ", close on exit" : ", wait"));
+            std::filesystem::remove_all(program);
+            std::filesystem::remove(PathOf(kScript));
+            std::filesystem::remove(RecordsFolder() + "/game");
+            c.Make();
+            const Snapshot before = TakeSnapshot();
+            // In a child: a start-and-exit that starts the game ends the program's process.
+            const Outcome outcome = Run(
+                [&](Findings& findings) {
+                    if (closeOnExit) MapBox->CloseonExit->UserToggle();
+                    Launch();
+                    // Only a start-and-wait, or a start that failed, comes back here.
+                    findings.Check("started", Started(), c.Starts);
+                    std::filesystem::remove(RecordsFolder() + "/game");
+                    Launch();
+                    findings.Check("started again", Started(), c.Starts);
+                    ExitProgram(findings);
+                },
+                RunAs::Child);
+            ASSERT_TRUE(outcome.Ran) << outcome.Why;
+            EXPECT_EQ(outcome.Findings, "");
+            const bool ended = c.Starts && closeOnExit;
+            EXPECT_EQ(outcome.Vanished, ended);
+            EXPECT_EQ(outcome.Status, 0);
+            const Boxes cantFindTwice{CantFindBox(), CantFindBox()};
+            EXPECT_EQ(outcome.Shown, c.Starts ? Boxes{} : cantFindTwice);
+            if (ended) {
+                EXPECT_TRUE(testsupport::WaitForFile(RecordsFolder() + "/game")) << "the game did not run";
+            }
+            EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kScript});
+        }
+    }
+}
+
+TEST_F(FaultLaunchTest, StartAndWaitReturnsWhenAGameThatKeepsRunningEnds) {
+    const std::string release = RecordsFolder() + "/release";
+    const std::string ended = RecordsFolder() + "/ended";
+    ASSERT_EQ(::mkfifo(release.c_str(), 0666), 0);
+    // Runs until it is told to end through the pipe, then says so.
+    WriteFakeGame(game_, "game", 0, "read word < '" + release + "'\necho \"$word\" > '" + ended + "'\n");
+    std::atomic<bool> launchReturned{false};
+    bool returnedWhileRunning = true;
+    const Outcome outcome = Run([&](Findings& findings) {
+        std::thread user([&] {
+            if (testsupport::WaitForFile(RecordsFolder() + "/game")) {
+                // A launch that does not wait has long returned by now.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                returnedWhileRunning = launchReturned.load();
+            }
+            const int pipe = ::open(release.c_str(), O_WRONLY | O_NONBLOCK);
+            if (pipe >= 0) {
+                (void)!::write(pipe, "bye\n", 4);
+                ::close(pipe);
+            }
+        });
+        Launch();
+        launchReturned = true;
+        user.join();
+        findings.Check("the game had ended when the launch returned", ReadFileBytes(ended), std::string("bye\n"));
+        ExitProgram(findings);
+    });
+    EXPECT_EQ(outcome.Findings, "");
+    EXPECT_EQ(outcome.Shown, Boxes{});
+    EXPECT_FALSE(returnedWhileRunning);
+}
+
+}  // namespace
+}  // namespace kestrix::fault
