@@ -17,8 +17,10 @@ for target in "${targets[@]}"; do
     work=$build/runs/$target
     rm -rf "$work"
     mkdir -p "$work/corpus"
+    dict=()
+    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
     echo "--- fuzz_$target for ${seconds}s"
-    if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if "$build/fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" \
            >"$work/log.txt" 2>&1; then
         grep -E '^stat::number_of_executed_units|^Done' "$work/log.txt" || true
