@@ -48,9 +48,28 @@ using test::Describe;
 using test::ErrorBox;
 using test::OwnBox;
 using testsupport::Findings;
-using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 using Boxes = std::vector<std::string>;
+
+// A whole file in one read: the snapshots take 16 MB files many times over.
+inline std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const auto got = ::read(fd, &bytes[done], bytes.size() - done);
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
+}
 
 inline constexpr char kFirstRunWarning[] = "Please input the location of the Quake2 directory in Settings-Options";
 inline std::string FirstRunBox() { return Describe("Quake2 directory message", kFirstRunWarning, platform::MB_OK); }

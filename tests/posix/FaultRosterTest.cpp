@@ -1,0 +1,247 @@
+// Faults of the roster editor and the readme viewer as the user meets them: odd, huge and unreadable files, a full
+// disk, a mod folder that goes away.
+#include <filesystem>
+
+#include "tests/posix/FaultFixture.h"
+
+namespace kestrix::fault {
+namespace {
+
+constexpr char kRoster[] = "game/tavrin/bot.cfg";
+
+// Every byte from 1 to 255 but the line-end bytes, then a CR LF: a binary text that loads and
+// saves unchanged.
+std::string BinaryText() {
+    std::string bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n') bytes += static_cast<char>(b);
+    return bytes + "\r\n";
+}
+// About 16 MB of roster lines.
+std::string HugeText() {
+    std::string bytes;
+    bytes.reserve(16u << 20);
+    for (int i = 0; bytes.size() < (16u << 20); ++i) bytes += "bot" + std::to_string(i) + " skill 3 \"Player\"\r\n";
+    return bytes;
+}
+
+class FaultRosterTest : public FaultTest {
+protected:
+    void SetUp() override {
+        FaultTest::SetUp();
+        game_ = MakeFolder("game");
+        mod_ = MakeFolder("game/tavrin");
+        StoreLocationByProgram(game_);
+    }
+    static void OpenEditor() { ClickMenu("EditBots1"); }
+
+    std::string game_;
+    std::string mod_;
+};
+
+struct RosterCase {
+    const char* Label;
+    std::function<void(const std::string& roster)> Make;
+    RunAs How;
+    std::optional<std::string> Typed;  // what the user types before "Update Bot.cfg", if anything
+    Boxes Shown;
+    std::optional<std::string> Written;  // bot.cfg after the update; nullopt: as it was
+    bool StaysOpen;                      // the editor after the update
+};
+
+TEST_F(FaultRosterTest, OddRostersRoundTripOrAreRefusedAndNoOtherFileChanges) {
+    const auto file = [](std::string bytes, mode_t mode = 0644) {
+        return [bytes, mode](const std::string& roster) { WriteFileBytes(roster, bytes, mode); };
+    };
+    const std::string huge = HugeText();
+    const std::string cannotCreate = ErrorBox("Cannot create file bot.cfg");
+    const std::string cannotOpen = ErrorBox("Cannot open file bot.cfg");
+    const RosterCase cases[] = {
+        {"missing", [](const std::string&) {}, RunAs::ThisProcess, "new bot\r\n", {cannotOpen}, "new bot\r\n", false},
+        {"a folder",
+         [](const std::string& roster) { ::mkdir(roster.c_str(), 0755); },
+         RunAs::ThisProcess,
+         "new bot",
+         {cannotOpen, cannotCreate},
+         std::nullopt,
+         true},
+        {"read-only", file("old bot\r\n", 0444), RunAs::Unprivileged, "new bot", {cannotCreate}, std::nullopt, true},
+        {"16 MB", file(huge), RunAs::ThisProcess, std::nullopt, {}, huge, false},
+        {"binary", file(BinaryText()), RunAs::ThisProcess, std::nullopt, {}, BinaryText(), false},
+        {"binary with a zero byte",
+         file(std::string("bot one\r\n\0\x01\x02", 12)),
+         RunAs::ThisProcess,
+         std::nullopt,
+         {OwnBox("bot.cfg holds a zero byte, so the editor shows only the text before it. Nothing was written.")},
+         std::nullopt,
+         true},
+        {"Latin-1",
+         file("R\xe9my \xe0 \xff\r\n"),
+         RunAs::ThisProcess,
+         std::nullopt,
+         {},
+         "R\xe9my \xe0 \xff\r\n",
+         false},
+        {"UTF-8",
+         file("R\xc3\xa9my \xe2\x82\xac\r\n"),
+         RunAs::ThisProcess,
+         std::nullopt,
+         {},
+         "R\xc3\xa9my \xe2\x82\xac\r\n",
+         false},
+        {"CR-only line ends",
+         file("bot one\rbot two\r"),
+         RunAs::ThisProcess,
+         std::nullopt,
+         {},
+         "bot one\r\nbot two\r\n",
+         false},
+        {"LF-only line ends",
+         file("bot one\nbot two"),
+         RunAs::ThisProcess,
+         std::nullopt,
+         {},
+         "bot one\r\nbot two",
+         false},
+    };
+    GiveToUnprivileged(Dir() + "/config");
+    ::chmod(mod_.c_str(), 0777);  // the unprivileged user may write there, so only the file's mode refuses
+    const std::string roster = PathOf(kRoster);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove_all(roster);
+        c.Make(roster);
+        const bool wasFile = std::filesystem::is_regular_file(roster);
+        const std::string old = wasFile ? ReadFileBytes(roster) : std::string();
+        const Snapshot before = TakeSnapshot();
+        const Outcome outcome = Run(
+            [&](Findings& findings) {
+                OpenEditor();
+                if (c.Typed) EditBots->Memo1->UserType(*c.Typed);
+                EditBots->Button2->UserClick();
+                findings.Check("editor open", EditBots->Visible(), c.StaysOpen);
+                ExitProgram(findings);
+            },
+            c.How);
+        ASSERT_TRUE(outcome.Ran) << outcome.Why;
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(outcome.Shown, c.Shown);
+        const std::string expected = c.Written.value_or(old);
+        const bool isFile = std::filesystem::is_regular_file(roster);
+        EXPECT_EQ(isFile, wasFile || c.Written.has_value());
+        EXPECT_TRUE((isFile ? ReadFileBytes(roster) : std::string()) == expected) << "bot.cfg holds other bytes";
+        const bool changed = c.Written.has_value() && (!wasFile || expected != old);
+        EXPECT_EQ(ChangedSince(before), changed ? std::vector<std::string>{kRoster} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(FaultRosterTest, AFullDiskWhileSavingKeepsTheOldRoster) {
+    FullDisk disk(PathOf("disk"));
+    IgnoreInSnapshots(std::string("disk/") + FullDisk::kFiller);
+    const std::string game = MakeFolder("disk/game");
+    WriteFileBytes(MakeFolder("disk/game/tavrin") + "/bot.cfg", "old roster\r\n");
+    StoreLocationByProgram(game);
+    const Snapshot before = TakeSnapshot();
+    const Outcome outcome = Run(
+        [&](Findings& findings) {
+            OpenEditor();
+            EditBots->Memo1->UserType(std::string(8192, 'b'));
+            disk.Fill();
+            EditBots->Button2->UserClick();
+            findings.Check("editor open", EditBots->Visible(), true);
+            ExitProgram(findings);
+        },
+        RunAs::Child);
+    ASSERT_TRUE(outcome.Ran) << outcome.Why;
+    EXPECT_EQ(outcome.Findings, "");
+    EXPECT_EQ(outcome.Shown, Boxes{ErrorBox("Stream write error")}) << disk.How();
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{}) << disk.How();
+}
+
+struct GoneCase {
+    const char* Label;
+    std::function<void(const std::string& game, const std::string& mod)> Remove;
+    std::string Why;  // the folder-change message
+};
+
+TEST_F(FaultRosterTest, AModFolderRemovedBetweenLoadAndSaveGetsNothingWritten) {
+    const GoneCase cases[] = {
+        {"mod folder removed", [](const std::string&, const std::string& mod) { std::filesystem::remove_all(mod); },
+         "File not found"},
+        {"game directory removed",
+         [](const std::string& game, const std::string&) { std::filesystem::remove_all(game); }, "Invalid filename"},
+        {"mod folder replaced by a file",
+         [](const std::string&, const std::string& mod) {
+             std::filesystem::remove_all(mod);
+             WriteFileBytes(mod, "not a folder");
+         },
+         "Invalid filename"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        MakeFolder("game/tavrin");
+        WriteFileBytes(PathOf(kRoster), "old roster\r\n");
+        Snapshot removed;
+        const Outcome outcome = Run([&](Findings& findings) {
+            OpenEditor();
+            findings.Check("loaded", EditBots->Memo1->Text(), std::string("old roster\r\n"));
+            EditBots->Memo1->UserType("edited roster\r\n");
+            c.Remove(game_, mod_);
+            removed = TakeSnapshot();
+            EditBots->Button2->UserClick();
+            findings.Check("editor open", EditBots->Visible(), true);
+            findings.Check("edits kept", EditBots->Memo1->Text(), std::string("edited roster\r\n"));
+            ExitProgram(findings);
+        });
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(outcome.Shown, Boxes{OwnBox("Cannot enter " + mod_ + ": " + c.Why + ". Nothing was written.")});
+        EXPECT_EQ(ChangedSince(removed), std::vector<std::string>{});
+        MakeFolder("game");
+        std::filesystem::remove_all(mod_);
+    }
+}
+
+struct ReadmeCase {
+    const char* Label;
+    std::optional<std::string> Bytes;  // nullopt: no readme.txt
+    Boxes Shown;
+    std::string Memo;  // the viewer's text at the second showing
+};
+
+TEST_F(FaultRosterTest, OddReadmesAreShownOrReportedAndNeverWritten) {
+    const std::string huge = HugeText();
+    const ReadmeCase cases[] = {
+        {"missing",
+         std::nullopt,
+         {ErrorBox("Cannot open file readme.txt"), ErrorBox("Cannot open file readme.txt")},
+         "typed by the user"},
+        {"empty", std::string(), {}, ""},
+        {"binary", BinaryText() + std::string("\0after the zero byte", 20), {}, BinaryText()},
+        {"16 MB", huge, {}, huge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string readme = mod_ + "/readme.txt";
+        std::filesystem::remove(readme);
+        if (c.Bytes) WriteFileBytes(readme, *c.Bytes);
+        const Snapshot before = TakeSnapshot();
+        std::string memo;
+        const Outcome outcome = Run([&](Findings& findings) {
+            // What the user typed into the viewer stays only where no file replaces it.
+            ClickMenu("MorvanelReadme1");
+            MorvanelReadMeForm->Memo1->UserType("typed by the user");
+            MorvanelReadMeForm->Button1->UserClick();
+            ClickMenu("MorvanelReadme1");
+            findings.Check("viewer open", MorvanelReadMeForm->Visible(), true);
+            memo = MorvanelReadMeForm->Memo1->Text();
+            ExitProgram(findings);
+        });
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(outcome.Shown, c.Shown);
+        EXPECT_TRUE(memo == c.Memo) << "the viewer shows " << memo.size() << " other bytes";
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace kestrix::fault
