@@ -83,6 +83,10 @@ keys() {
     xdotool key --delay 15 "$@"
 }
 
+# Menus are unnamed override-redirect windows: count what is on screen.
+top_level_count() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
+more_top_levels_than() { [ "$(top_level_count)" -gt "$1" ]; }
+
 # "Menu" > item N of the launcher's menu bar: open the first menu with a click, move right to
 # the menu (no accelerator letters), then down to the item.
 menu() {
@@ -90,8 +94,11 @@ menu() {
     id=$(window "$LAUNCHER")
     height=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
     bar=$((height - ${CLIENT_HEIGHT[$LAUNCHER]}))
+    local before
+    before=$(top_level_count)
     xdotool mousemove --window "$id" 14 $((bar / 2)) click 1
-    sleep 0.2  # the pull-down grabs the keyboard once it is mapped
+    # The pull-down takes the keyboard once it is on screen.
+    wait_until 5 more_top_levels_than "$before" || fail "the menu did not open"
     local k=()
     for ((i = 0; i < rights; i++)); do k+=(Right); done
     for ((i = 0; i < downs; i++)); do k+=(Down); done
