@@ -3,13 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# The killed-writer case kills a writer at most 20 ms after its start, and a writer slowed down
-# by the checks below has written nothing by then; it runs in the plain build's suite.
-timed=FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
-
 # Sanitizers: every report stops the program with a non-zero status, and leaks count.
-# _GLIBCXX_ASSERTIONS adds the library's own bounds checks on operator[] and front/back.
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
+# _GLIBCXX_ASSERTIONS adds the library's own bounds checks on operator[] and front/back. -O1
+# keeps a writer fast enough for the killed-writer case, which kills it within 20 ms.
+flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
@@ -19,12 +16,14 @@ cmake --build build/asan --target kestrix_tests
 # The suite runs copies of itself as another user; they inherit these settings.
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1 \
-    build/asan/tests/kestrix_tests --gtest_brief=1 --gtest_filter="-$timed"
+    build/asan/tests/kestrix_tests --gtest_brief=1
 
 # Memcheck, on a gcc build as CI ships it. The game and the unprivileged copies of the suite
-# are started with exec and are not traced. Valgrind drops CLONE_VM, so posix_spawn cannot tell
-# the parent that the exec of a file without execute permission failed: the "not executable"
-# case sees a started game there, and runs only above.
+# are started with exec and are not traced. Two cases cannot hold under valgrind and run only above:
+# - valgrind drops CLONE_VM, so posix_spawn cannot tell the parent that the exec of a file
+#   without execute permission failed, and the "not executable" case sees a started game;
+# - the killed-writer case kills a writer within 20 ms, before a writer this slow has written.
+timed=FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
 cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
 cmake --build build/valgrind --target kestrix_tests
