@@ -1,4 +1,5 @@
-// Two copies of the program started together on one settings file, many times: the file always parses and no stored location is lost.
+// Two copies of the program started together on one settings file, many times: the file always parses and no stored
+// location is lost.
 #include <set>
 
 #include "tests/posix/FaultFixture.h"
@@ -24,7 +25,8 @@ protected:
             }
             ExitProgram(findings);
         });
-        const bool fine = outcome.Status == 0 && outcome.SessionRan && outcome.Shown.empty() && outcome.Findings.empty();
+        const bool fine =
+            outcome.Status == 0 && outcome.SessionRan && outcome.Shown.empty() && outcome.Findings.empty();
         if (!fine) std::fprintf(stderr, "copy: %s%s\n", Printed(outcome.Shown).c_str(), outcome.Findings.c_str());
         ::_exit(fine ? 0 : 1);
     }

@@ -54,7 +54,7 @@ using Boxes = std::vector<std::string>;
 // A whole file in one read: the snapshots take 16 MB files many times over.
 inline std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a pipe must not hang it
     if (fd < 0) return bytes;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {

@@ -56,7 +56,7 @@ TEST_F(FaultPathsTest, EveryStepTakesTheGameDirectoryAsTypedOrReportsWhyNot) {
     for (const auto& c : cases) {
         if (!std::filesystem::is_symlink(c.Typed)) MakeGame(c.Typed);
     }
-    ::chmod(closed.c_str(), 0700);
+    ::chmod(closed.c_str(), 0000);  // not even its owner may enter
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -99,6 +99,12 @@ TEST_F(FaultStoreTest, ADamagedFileEndsTheStartUpWithItsLineAndIsKeptAsItIs) {
              return 1;
          },
          "the first line must be \"Kestrix settings 1\""},
+        {"byte-order mark before the first line",
+         [](auto& l) {
+             l[0].insert(0, "\xef\xbb\xbf");
+             return 1;
+         },
+         "the first line must be \"Kestrix settings 1\""},
         {"stray CR inside a line",
          [](auto& l) {
              l[5].insert(l[5].find('=') + 1, "\r");
