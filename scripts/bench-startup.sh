@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up benchmark: exec to the launcher window's first paint, then exit, for kestrix (FLTK static and shared) beside a bare FLTK program and a bare Xlib window; then peak RSS.
-# usage: scripts/bench-startup.sh [RUNS]   (RUNS rounds, default 25; each round starts every program once, in turn)
+# usage: scripts/bench-startup.sh [RUNS]   (RUNS rounds, default 40; each round starts every program once, in turn)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-25}
+runs=${1:-40}
 [ "$runs" -ge 20 ] || { echo "at least 20 runs" >&2; exit 2; }
 out=$(pwd)/build/bench-startup
 mkdir -p "$out"
@@ -45,7 +45,7 @@ export HOME=$scratch XDG_CONFIG_HOME=$scratch/config LANG=C.UTF-8 LC_ALL=C.UTF-8
 start_xvfb
 caption="Kestrix for Morvanel v1.1"
 
-one_run() {  # prints "<ms to paint> <ms to exit> <status>"
+one_run() {  # prints "<ms to paint> <ms to exit> <status> <CPU ms>"
     (cd "$scratch" && "$out/first_paint" -t 20 "$caption" "$@")
 }
 
@@ -56,7 +56,8 @@ for name in "${names[@]}"; do : >"$out/$name.times"; done
 for ((round = 0; round < runs; round++)); do
     for name in "${names[@]}"; do
         result=$(one_run "${command[$name]}")
-        [ "${result##* }" = 0 ] || { echo "$name ended with status ${result##* }" >&2; exit 1; }
+        read -r _ _ status _ <<<"$result"
+        [ "$status" = 0 ] || { echo "$name ended with status $status" >&2; exit 1; }
         echo "$result" >>"$out/$name.times"
     done
 done
@@ -78,16 +79,18 @@ ratio_median() {  # median over rounds of A/B in column C
 }
 
 printf '\nstart-up over %d rounds, Xvfb -noreset, %s, %s\n\n' "$runs" "$LC_ALL" "$(nproc) cores"
-printf '| program | first paint, median ms | to exit, median ms | peak RSS, median KiB | binary KiB |\n'
-printf '|---|---|---|---|---|\n'
+printf '| program | first paint, median ms | to exit, median ms | CPU to exit, median ms | peak RSS, median KiB | binary KiB |\n'
+printf '|---|---|---|---|---|---|\n'
 for name in "${names[@]}"; do
     binary=${command[$name]}
-    printf '| %s | %.1f | %.1f | %s | %s |\n' "$name" "$(column_of "$name" 1 | median)" \
-        "$(column_of "$name" 2 | median)" "$(median <"$out/$name.rss")" "$(($(stat -c %s "$binary") / 1024))"
+    printf '| %s | %.1f | %.1f | %.1f | %s | %s |\n' "$name" "$(column_of "$name" 1 | median)" \
+        "$(column_of "$name" 2 | median)" "$(column_of "$name" 4 | median)" "$(median <"$out/$name.rss")" \
+        "$(($(stat -c %s "$binary") / 1024))"
 done
-printf '\n| ratio (median of per-round ratios) | first paint | to exit |\n|---|---|---|\n'
+printf '\n| ratio (median of per-round ratios) | first paint | to exit | CPU |\n|---|---|---|---|\n'
 for pair in "kestrix-shared fltk-shared" "kestrix-static fltk-static" "kestrix-static kestrix-shared" \
             "fltk-shared xlib" "kestrix-shared xlib"; do
     set -- $pair
-    printf '| %s / %s | %.2f | %.2f |\n' "$1" "$2" "$(ratio_median "$1" "$2" 1)" "$(ratio_median "$1" "$2" 2)"
+    printf '| %s / %s | %.2f | %.2f | %.2f |\n' "$1" "$2" "$(ratio_median "$1" "$2" 1)" \
+        "$(ratio_median "$1" "$2" 2)" "$(ratio_median "$1" "$2" 4)"
 done

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -52,7 +53,7 @@ static void SendDelete(Display* d, Window w) {
 
 static int Usage(void) {
     fprintf(stderr, "usage: first_paint [-t SECONDS] WINDOW-NAME COMMAND [ARG...]\n"
-                    "prints: <ms to first paint> <ms to exit> <exit status>\n");
+                    "prints: <ms to first paint> <ms to exit> <exit status> <CPU ms of the program>\n");
     return 2;
 }
 
@@ -100,10 +101,12 @@ int main(int argc, char** argv) {
     unsigned width = 0, height = 0;
     double painted = -1;
     int status = -1;
+    struct rusage usage;
+    memset(&usage, 0, sizeof usage);
     while (painted < 0) {
         if (Now() - start > timeoutMs) break;
         int got;
-        if (waitpid(child, &got, WNOHANG) == child) {
+        if (wait4(child, &got, WNOHANG, &usage) == child) {
             status = got;
             break;
         }
@@ -136,7 +139,7 @@ int main(int argc, char** argv) {
     if (painted >= 0) SendDelete(d, target);
     while (status == -1) {
         int got;
-        pid_t r = waitpid(child, &got, WNOHANG);
+        pid_t r = wait4(child, &got, WNOHANG, &usage);
         if (r == child) {
             status = got;
             break;
@@ -156,8 +159,10 @@ int main(int argc, char** argv) {
                 name);
         return 1;
     }
-    printf("%.2f %.2f %d\n", painted - start, ended - start,
-           WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    const double cpu = (double)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+                       (double)(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    printf("%.2f %.2f %d %.2f\n", painted - start, ended - start,
+           WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), cpu);
     XCloseDisplay(d);
     return 0;
 }

@@ -7,7 +7,10 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 build=build/package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF >/dev/null
+# FLTK is linked in statically: the start-up benchmark (scripts/bench-startup.sh) finds the
+# launcher painted sooner and lighter that way (README, "Benchmarks").
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF \
+    -DKESTRIX_FLTK_STATIC=ON >/dev/null
 cmake --build "$build" --target kestrix
 rm -f "$build"/kestrix_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -33,9 +36,10 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.1 ] || fail "version is $(dpkg-deb -f "$deb" Version), not 1.1"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for need in fonts-liberation libc6 libx11-6; do
+for need in fonts-liberation libc6 libx11-6 libxft2 libfontconfig1; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
+! grep -q libfltk <<<"$depends" || fail "FLTK should be linked in, yet the package depends on it"
 
 # The real install, as a user does it.
 $SUDO apt-get install -y -q "./$deb" >/dev/null
