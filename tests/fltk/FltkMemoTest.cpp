@@ -133,5 +133,21 @@ TEST_F(MemoTest, AProgramChangeReplacesTheShownTextAndFiresNothing) {
     EXPECT_EQ(form.Memo1->Text(), "second\r\nthird");
 }
 
+TEST_F(MemoTest, ScrollBarIsAlwaysThereAndScrollsTheTextOnceItIsLonger) {
+    Roster& form = Loaded("one line\r\n");
+    auto& memo = static_cast<FltkMemo&>(PeerOf(*form.Memo1)).Memo();
+    ASSERT_NE(memo.Bar(), nullptr);
+    EXPECT_TRUE(memo.Bar()->visible_r());
+    EXPECT_FALSE(memo.Bar()->active_r());  // the whole text fits
+
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    form.Memo1->SetText(text);
+    EXPECT_TRUE(memo.Bar()->active_r());
+    memo.Bar()->value(20, memo.Editor().VisibleLines(), 1, memo.Editor().Lines() + 1);
+    memo.Bar()->do_callback();
+    EXPECT_EQ(memo.Editor().TopLine(), 20);
+}
+
 }  // namespace
 }  // namespace fltktest
