@@ -151,11 +151,21 @@ void RemoveLeftoverTemporaries(const std::string& filePath) {
 std::string ReplacedPath(const std::string& filePath) {
     struct stat info {};
     if (::lstat(filePath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return filePath;
-    char* target = ::realpath(filePath.c_str(), nullptr);
-    if (!target) return filePath;
-    std::string resolved = target;
-    std::free(target);
-    return resolved;
+    if (char* target = ::realpath(filePath.c_str(), nullptr)) {
+        std::string resolved = target;
+        std::free(target);
+        return resolved;
+    }
+    // A link to a file not made yet: the file is made where the link points, so the link stays.
+    std::string path = filePath;
+    for (int hops = 0; hops < 40 && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
+        std::vector<char> target(static_cast<std::size_t>(info.st_size) + 1);
+        const auto length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return filePath;
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
+    }
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) ? filePath : path;
 }
 
 // Replaces the file by the bytes so that a crash at any moment leaves the old file or the new

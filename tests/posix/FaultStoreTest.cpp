@@ -171,6 +171,21 @@ TEST_F(FaultStoreTest, AFolderInPlaceOfTheFileEndsTheStartUp) {
     ExpectStartupEndsWith(Corrupt(1, "cannot be read: Is a directory"));
 }
 
+TEST_F(FaultStoreTest, ASettingsFileLinkedToAFileNotMadeYetStaysALink) {
+    MakeFolder("dotfiles");
+    ASSERT_EQ(::unlink(SettingsFile().c_str()), 0);
+    ASSERT_EQ(::symlink("../../dotfiles/settings.reg", SettingsFile().c_str()), 0);
+    const Snapshot before = TakeSnapshot();
+    const Outcome outcome = Run([&](Findings& findings) {
+        StorePath(game_);
+        ExitProgram(findings);
+    });
+    EXPECT_EQ(outcome.Findings, "");
+    EXPECT_EQ(outcome.Shown, Boxes{FirstRunBox()});  // a store not made yet is a first run
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{"dotfiles/settings.reg"});
+    EXPECT_EQ(Stored(Value::Quakelocation), game_);
+}
+
 TEST_F(FaultStoreTest, AValueLineLongerThanAMegabyteIsKeptWhole) {
     const std::string location = game_ + "/" + std::string(1200 * 1024, 'L');
     auto lines = LinesOf(SettingsBytes());
