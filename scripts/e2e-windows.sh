@@ -59,7 +59,6 @@ timeout 120 wineserver -w
 if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
 # Wine draws the frames itself (no window manager here), so screenshots show title bars.
 wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
-timeout 60 wineserver -p 60 >/dev/null 2>&1 || true
 
 step "game folder"
 game_win='C:\Games\Quake 2\'

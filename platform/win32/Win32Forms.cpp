@@ -156,14 +156,13 @@ HFONT Win32Forms::Font(const FontSpec& font, bool scaled) {
 }
 
 TextExtent Win32Forms::MeasureText(const FontSpec& font, const std::string& shownText) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ before = SelectObject(dc, Font(font, false));
+    // One memory DC for every measurement: the windows' constructions measure each label.
+    static HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, Font(font, false));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
     SIZE size{};
     GetTextExtentPoint32A(dc, shownText.data(), static_cast<int>(shownText.size()), &size);
-    SelectObject(dc, before);
-    DeleteDC(dc);
     return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 
@@ -405,11 +404,10 @@ bool IsContainer(const TControl& control) {
 }  // namespace
 
 void FormWindow::RealiseControls() {
-    for (const auto& control : form_.Controls()) control->SetPeer(MakeControlWindow(*this, *control));
-
     // Stacking, top first: the focus chain (the dialog manager tabs down this order), the other
     // controls, then the containers, deeper ones above the ones that hold them and group boxes
-    // above panels, so that a panel lies beneath everything.
+    // above panels, so that a panel lies beneath everything. A new child window goes below its
+    // siblings, so creating them in this order stacks them.
     std::vector<TControl*> order = form_.FocusChain();
     std::vector<TControl*> containers;
     for (const auto& control : form_.Controls()) {
@@ -424,10 +422,21 @@ void FormWindow::RealiseControls() {
         return a->Kind() == ControlKind::GroupBox && b->Kind() == ControlKind::Panel;
     });
     order.insert(order.end(), containers.begin(), containers.end());
+    for (TControl* control : order) control->SetPeer(MakeControlWindow(*this, *control));
+    // Should the system stack new windows otherwise, put them in order one by one.
+    HWND expected = GetWindow(hwnd_, GW_CHILD);
     for (TControl* control : order) {
-        if (auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer())) {
-            SetWindowPos(window->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer());
+        if (!window) continue;
+        if (window->Handle() != expected) {
+            for (TControl* each : order) {
+                if (auto* w = dynamic_cast<ControlWindow*>(each->ControlPeer())) {
+                    SetWindowPos(w->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                }
+            }
+            return;
         }
+        expected = GetWindow(expected, GW_HWNDNEXT);
     }
 }
 

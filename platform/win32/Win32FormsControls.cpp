@@ -114,6 +114,14 @@ HFONT ControlWindow::ControlFont() const { return Win32().Font(control_.Effectiv
 void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, const std::string& text) {
     const RECT r = PlacedRect();
     if (control_.TakesFocus()) style |= WS_TABSTOP;
+    // Created in its state, which saves a round of calls per control at start-up.
+    bool visible = true, enabled = true;
+    for (const TControl* c = &control_; c; c = c->Parent()) {
+        visible = visible && c->Visible();
+        enabled = enabled && c->Enabled();
+    }
+    if (visible) style |= WS_VISIBLE;
+    if (!enabled) style |= WS_DISABLED;
     hwnd_ = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | style, r.left, r.top,
                             r.right - r.left, r.bottom - r.top, form_.Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(form_.NextControlId())),
@@ -124,8 +132,7 @@ void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, 
         form_.Register(hwnd, this);
         SetWindowSubclass(hwnd, ControlSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
     }
-    ApplyState();
-    Apply(Property::Hint);
+    if (!control_.Hint().empty()) Apply(Property::Hint);
 }
 
 void ControlWindow::SetNativeText(const std::string& text) {
@@ -236,7 +243,7 @@ class LabelWindow : public ControlWindow {
 public:
     LabelWindow(FormWindow& form, TLabel& label) : ControlWindow(form, label), label_(label) {
         Create("STATIC", SS_NOTIFY | (label.WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP), 0, label.Text());
-        ApplyBounds();
+        if (Win32().Dpi() != 96) ApplyBounds();
     }
     void ApplyBounds() override {
         RECT r = PlacedRect();
