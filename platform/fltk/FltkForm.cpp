@@ -6,6 +6,7 @@
 #include <FL/Fl_Menu_Bar.H>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/fltk/FltkControl.h"
 #include "platform/fltk/FltkDrawing.h"
@@ -216,7 +217,7 @@ void FltkForm::Show(bool modal) {
     TControl* focused = form_.Focused();
     if (!focused) {
         for (TControl* c : form_.FocusChain()) {
-            if (c->Enabled()) {
+            if (c->AcceptsInput()) {
                 form_.SetFocus(c);  // its peer takes the focus
                 return;
             }
