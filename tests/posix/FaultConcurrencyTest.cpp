@@ -1,5 +1,4 @@
-// Two copies of the program started together on one settings file, many times: the file always parses and no stored
-// location is lost.
+// Two copies of the program started together on one settings file: it always parses, no stored location is lost.
 #include <set>
 
 #include "tests/posix/FaultFixture.h"

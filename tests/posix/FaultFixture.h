@@ -1,5 +1,4 @@
-// The fault tests' fixture: the whole program headless on the real settings file store, with file snapshots, a fake
-// game, full disks and rival copies.
+// Fault tests' fixture: the program headless on the real file store, file snapshots, fake game, full disk, rival copy.
 #pragma once
 
 #include <dirent.h>
@@ -170,7 +169,6 @@ protected:
     std::string SettingsBytes() const { return ReadFileBytes(SettingsFile()); }
     // The settings file's path as the snapshot names it.
     std::string SettingsEntry() const { return SettingsFile().substr(Dir().size() + 1); }
-    std::string LockEntry() const { return SettingsEntry() + ".lock"; }
 
     // A stored text as the file holds it; nullopt when absent, "(corrupt)" when it does not parse.
     std::optional<std::string> Stored(const std::string& name) const {

@@ -1,5 +1,4 @@
-// Faults of the launch as the program meets them: a baseq2 folder it cannot use, a full disk, hostile texts, and game
-// programs that fail or keep running.
+// Launch faults: a baseq2 folder it cannot use, a full disk, hostile texts, game programs that fail or keep running.
 #include <atomic>
 #include <filesystem>
 #include <thread>

@@ -1,5 +1,4 @@
-// Hard game directories and maps folders as the user meets them: blanks, separators, 8-bit and long names, link loops,
-// closed folders, 10,000 maps.
+// Hard game directories and maps folders: blanks, separators, 8-bit and long names, loops, closed folders, 10,000 maps.
 #include <cstdio>
 #include <filesystem>
 

@@ -1,5 +1,4 @@
-// Faults of the roster editor and the readme viewer as the user meets them: odd, huge and unreadable files, a full
-// disk, a mod folder that goes away.
+// Roster editor and readme viewer faults: odd, huge and unreadable files, a full disk, a mod folder that goes away.
 #include <filesystem>
 
 #include "tests/posix/FaultFixture.h"

@@ -1,5 +1,4 @@
-// Faults of the settings store as the program meets them: a rival copy's lock, read-only modes, damaged files, long
-// lines and full disks.
+// Settings store faults met by the program: a rival's lock, read-only modes, damaged files, long lines, full disks.
 #include "tests/posix/FaultFixture.h"
 
 namespace kestrix::fault {
