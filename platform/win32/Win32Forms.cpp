@@ -366,7 +366,10 @@ FormWindow::~FormWindow() {
     for (const auto& control : form_.Controls()) control->SetPeer(nullptr);
     if (hwnd_) {
         SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
+        // Destroying a window on screen hides it first, and wine's X driver then waits up to
+        // 2 s for a window manager to confirm the unmapping; at the end the process's own
+        // exit takes the window at once.
+        if (!Win32().ClosingDown()) DestroyWindow(hwnd_);
     }
     if (ownBrush_) DeleteObject(background_);
 }

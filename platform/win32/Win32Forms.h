@@ -146,6 +146,8 @@ public:
     HICON Icon(bool small);
     const char* FormClass();
     bool HintsOn() const { return hintsOn_; }
+    // Told to end: the process takes its windows with it, so peers leave them standing.
+    bool ClosingDown() const { return terminated_; }
     // Runs one piece of input handling so that no C++ exception crosses a window procedure.
     void Guard(const std::function<void()>& action);
 

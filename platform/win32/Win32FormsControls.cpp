@@ -95,7 +95,8 @@ ControlWindow::~ControlWindow() {
         form_.Unregister(hwnd);
     }
     form_.Unregister(hwnd_);
-    if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    // At the end each destruction would only repaint the form beneath; the exit takes them all.
+    if (!Win32().ClosingDown() && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
 RECT ControlWindow::PlacedRect() const {
