@@ -32,15 +32,17 @@ trap 'fail "command failed at line $LINENO"' ERR
 # --- the game installation, a fake game and the program's environment -------------------------
 
 # A game directory with blanks in its path; the fake game records its folder, its arguments and
-# the launch script as it found it, one numbered call each.
+# the launch script as it found it, one numbered call each (whole files, moved into place).
 make_game() {
     GAME="$T/Quake 2 Games/q2 dir"
     mkdir -p "$GAME/baseq2" "$GAME/tavrin" "$T/calls" "$T/start" "$T/home"
     cat >"$GAME/quake2" <<EOF
 #!/bin/sh
 n=\$(( \$(ls "$T/calls" | wc -l) / 2 + 1 ))
-{ printf 'cwd=%s\n' "\$PWD"; for a in "\$@"; do printf '[%s]\n' "\$a"; done; } >"$T/calls/\$n.args"
-cp baseq2/kestrix.tmp "$T/calls/\$n.script"
+{ printf 'cwd=%s\n' "\$PWD"; for a in "\$@"; do printf '[%s]\n' "\$a"; done; } >"$T/calls/.args"
+cp baseq2/kestrix.tmp "$T/calls/.script"
+mv "$T/calls/.args" "$T/calls/\$n.args"
+mv "$T/calls/.script" "$T/calls/\$n.script"
 EOF
     chmod +x "$GAME/quake2"
 }
@@ -107,7 +109,6 @@ menu() {
 MENU_EXIT=(0 1)
 MENU_LOCATION=(1 1)
 MENU_EDIT_BOTS=(1 2)
-MENU_GAMEPLAY=(1 3)
 
 # Answers the message box with this caption with OK (its only button, which has the focus).
 answer_box() {
