@@ -1,6 +1,9 @@
 // Line-end normalisation of loaded texts and the UTF-8 check used to choose how a text is shown.
 #include "platform/TextLines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform {
 
 TextLines NormaliseLineEnds(const std::string& bytes) {
@@ -12,16 +15,17 @@ TextLines NormaliseLineEnds(const std::string& bytes) {
         end = bytes.size();
     }
     out.Text.reserve(end + end / 32);
-    for (std::string::size_type i = 0; i < end; ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            out.Text += "\r\n";
-            if (i + 1 < end && bytes[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            out.Text += "\r\n";
-        } else {
-            out.Text += c;
-        }
+    // Copy the runs between line ends whole; only the breaks themselves are rewritten.
+    const char* at = bytes.data();
+    const char* const stop = at + end;
+    while (at < stop) {
+        const char* brk = at;
+        while (brk < stop && *brk != '\r' && *brk != '\n') ++brk;
+        out.Text.append(at, brk);
+        if (brk == stop) break;
+        out.Text += "\r\n";
+        at = brk + 1;
+        if (*brk == '\r' && at < stop && *at == '\n') ++at;
     }
     return out;
 }
@@ -30,6 +34,12 @@ bool IsValidUtf8(const std::string& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Rosters and readmes are mostly ASCII: step over it eight bytes at a time.
+        std::uint64_t word = 0;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080ULL) == 0)) {
+            p += 8;
+            continue;
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
