@@ -33,14 +33,14 @@ TAboutform::TAboutform() : TForm("Aboutform") {
     Label1 = label("Label1", {137, 0, 108, 32}, Arial(27, true), "Kestrix");
     Label2 = label("Label2", {130, 32, 129, 14}, Arial(11), "The Quake 2 Bot Launcher");
     Image1 = Add<TImage>(nullptr, "Image1", {66, 81, 65, 65});
-    Image1->Picture = &AboutPicture1();
+    Image1->Draw = AboutPicture1;
     Label7 = Add<TLabel>(nullptr, "Label7", {144, 88, 164, 16});
     Label7->WordWrap = true;
     Label7->SetFont(Arial(13));
     Label7->SetText("By the Kestrix developers");
     Label10 = label("Label10", {144, 112, 162, 16}, Arial(13), kKestrixContact);
     Image2 = Add<TImage>(nullptr, "Image2", {44, 161, 89, 65});
-    Image2->Picture = &AboutPicture2();
+    Image2->Draw = AboutPicture2;
     Label8 = label("Label8", {142, 185, 198, 16}, Arial(13), "Morvanel (c) the Morvanel authors");
     Label3 = label("Label3", {53, 248, 282, 16}, Arial(13), "All the latest news && downloads can be found at:");
     Label5 = label("Label5", {80, 264, 229, 16}, Arial(13, true, clRed), kKestrixHomepage);

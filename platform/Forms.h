@@ -312,7 +312,10 @@ public:
 class TImage : public TControl {
 public:
     TImage(TForm& form, TControl* parent, std::string name, Rect bounds);
-    const Bitmap* Picture = nullptr;  // drawn unscaled at the top left corner
+    // Draws the picture when it is first needed, so a window's artwork costs nothing until the
+    // window is realised. Shown unscaled at the top left corner.
+    const Bitmap& (*Draw)() = nullptr;
+    const Bitmap* Picture() const { return Draw ? &Draw() : nullptr; }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ void PictureWidget::draw() {
 FltkPicture::FltkPicture(FltkForm& owner, TImage& image)
     : FltkControl(owner, image), widget_(new PictureWidget) {
     // A window sets its pictures in its construction, before it is realised.
-    if (image.Picture) widget_->Picture(ImageOf(*image.Picture, owner.GetScale()));
+    if (const Bitmap* picture = image.Picture()) widget_->Picture(ImageOf(*picture, owner.GetScale()));
 }
 
 }  // namespace platform::fltk

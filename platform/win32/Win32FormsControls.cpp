@@ -336,7 +336,7 @@ public:
     }
     void Draw(const DRAWITEMSTRUCT& item) override {
         FillRect(item.hDC, &item.rcItem, form_.Background());
-        const Bitmap* picture = image_.Picture;
+        const Bitmap* picture = image_.Picture();
         if (!picture || picture->Width <= 0 || picture->Height <= 0) return;
         if (bits_.empty()) Convert(*picture);
         BITMAPINFO info{};

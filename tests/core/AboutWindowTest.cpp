@@ -33,12 +33,12 @@ TEST_F(AboutWindowTest, TheNewsLineShowsOneAmpersandAndThePicturesFitTheirAreas)
     RunProgram([] {
         EXPECT_EQ(platform::ShownCaption(Aboutform->Label3->Text()), "All the latest news & downloads can be found at:");
         for (const platform::TImage* image : {Aboutform->Image1, Aboutform->Image2}) {
-            ASSERT_NE(image->Picture, nullptr) << image->Name();
-            EXPECT_LE(image->Picture->Width, image->Bounds().Width) << image->Name();
-            EXPECT_LE(image->Picture->Height, image->Bounds().Height) << image->Name();
+            ASSERT_NE(image->Picture(), nullptr) << image->Name();
+            EXPECT_LE(image->Picture()->Width, image->Bounds().Width) << image->Name();
+            EXPECT_LE(image->Picture()->Height, image->Bounds().Height) << image->Name();
         }
-        EXPECT_EQ(Aboutform->Image1->Picture, &AboutPicture1());
-        EXPECT_EQ(Aboutform->Image2->Picture, &AboutPicture2());
+        EXPECT_EQ(Aboutform->Image1->Picture(), &AboutPicture1());
+        EXPECT_EQ(Aboutform->Image2->Picture(), &AboutPicture2());
     });
 }
 
