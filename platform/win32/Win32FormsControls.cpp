@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/win32/Win32FormsMemo.h"
 
@@ -16,16 +17,83 @@ constexpr DWORD kPanelRaised = 0x0001;  // a style bit of our own panel class
 
 COLORREF ToColorRef(Color c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-LRESULT CALLBACK ControlSubclass(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR data) {
-    auto* control = reinterpret_cast<ControlWindow*>(data);
-    if (message == WM_SETFOCUS) {
+// The controls are subclassed the classic way: comctl32's helper (and a tooltip's own
+// subclassing) looks its chain up in a window property on every message, and under wine each
+// look-up is a round trip to the server. An entry outlives its peer (control null) until the
+// window goes.
+struct SubclassEntry {
+    WNDPROC original = nullptr;
+    ControlWindow* control = nullptr;
+};
+
+std::unordered_map<HWND, SubclassEntry>& Subclasses() {
+    static std::unordered_map<HWND, SubclassEntry> subclasses;
+    return subclasses;
+}
+
+// What every message to a control passes; returns the procedure to hand it on to.
+WNDPROC Intercept(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto found = Subclasses().find(hwnd);
+    if (found == Subclasses().end()) return nullptr;
+    const SubclassEntry entry = found->second;
+    if (entry.control && Win32().HintsOn() && !entry.control->Control().Hint().empty()) {
+        switch (message) {
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONDOWN:
+            case WM_LBUTTONUP:
+            case WM_MBUTTONDOWN:
+            case WM_MBUTTONUP:
+            case WM_RBUTTONDOWN:
+            case WM_RBUTTONUP: {
+                // What the tooltip needs to show and hide its hints, as its own subclass would
+                // hand it on.
+                const DWORD pos = GetMessagePos();
+                MSG relayed{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+                            {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
+                SendMessageA(entry.control->Form().Tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (message == WM_SETFOCUS && entry.control) {
         // The core keeps the focus, so Enter and a later activation find the right control.
+        ControlWindow* control = entry.control;
         Win32().Guard([control] { control->Form().Form().SetFocus(&control->Control()); });
     } else if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, ControlSubclass, id);
+        Subclasses().erase(found);
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    return entry.original;
+}
+
+// One procedure for each character set, so that no message is converted on its way through.
+LRESULT CALLBACK ControlProcedureW(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC original = Intercept(hwnd, message, wParam, lParam);
+    return original ? CallWindowProcW(original, hwnd, message, wParam, lParam)
+                    : DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ControlProcedureA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    WNDPROC original = Intercept(hwnd, message, wParam, lParam);
+    return original ? CallWindowProcA(original, hwnd, message, wParam, lParam)
+                    : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void Subclass(HWND hwnd, ControlWindow* control) {
+    Subclasses()[hwnd].control = control;
+    const bool wide = IsWindowUnicode(hwnd);
+    const LONG_PTR ours = reinterpret_cast<LONG_PTR>(wide ? ControlProcedureW : ControlProcedureA);
+    const LONG_PTR original =
+        wide ? SetWindowLongPtrW(hwnd, GWLP_WNDPROC, ours) : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, ours);
+    Subclasses()[hwnd].original = reinterpret_cast<WNDPROC>(original);
+}
+
+void Unsubclass(HWND hwnd) {
+    // Someone may have subclassed the window above us, so the procedure stays and only
+    // forgets the peer.
+    auto found = Subclasses().find(hwnd);
+    if (found != Subclasses().end()) found->second.control = nullptr;
 }
 
 LRESULT CALLBACK PanelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,7 +159,7 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control) : form_(form),
 ControlWindow::~ControlWindow() {
     if (!hwnd_) return;
     for (HWND hwnd : FocusWindows()) {
-        RemoveWindowSubclass(hwnd, ControlSubclass, 1);
+        Unsubclass(hwnd);
         form_.Unregister(hwnd);
     }
     form_.Unregister(hwnd_);
@@ -131,7 +199,7 @@ void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, 
     form_.Register(hwnd_, this);
     for (HWND hwnd : FocusWindows()) {
         form_.Register(hwnd, this);
-        SetWindowSubclass(hwnd, ControlSubclass, 1, reinterpret_cast<DWORD_PTR>(this));
+        Subclass(hwnd, this);
     }
     if (!control_.Hint().empty()) Apply(Property::Hint);
 }
@@ -218,7 +286,7 @@ void ControlWindow::Apply(Property what) {
             for (HWND hwnd : FocusWindows()) {
                 TOOLINFOA tool{};
                 tool.cbSize = TTTOOLINFOA_V2_SIZE;
-                tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+                tool.uFlags = TTF_IDISHWND;  // the control's subclass relays the mouse to it
                 tool.hwnd = form_.Handle();
                 tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
                 SendMessageA(form_.Tooltip(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
