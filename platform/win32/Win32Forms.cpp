@@ -73,12 +73,13 @@ void Win32Forms::Start() {
     started_ = true;
     instance_ = GetModuleHandleA(nullptr);
     MakeProcessDpiAware();
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    // The track bar and the tooltip; the standard classes for version 6 of the controls.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    // A memory DC takes the screen's resolution and serves every measurement after.
+    measure_ = CreateCompatibleDC(nullptr);
+    dpi_ = GetDeviceCaps(measure_, LOGPIXELSY);
     if (dpi_ <= 0) dpi_ = 96;
 
     WNDCLASSEXA form{};
@@ -103,11 +104,10 @@ void Win32Forms::Start() {
 
     // A zero-sized captioned popup off the screen: on the taskbar, never seen (wine maps no
     // window that lies off the screen, so no stray frame appears under an X window manager).
+    // Its class's icons stand for it; setting them again would only convert them again.
     application_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
                                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
                                    -32000, -32000, 0, 0, nullptr, nullptr, instance_, nullptr);
-    SendMessageA(application_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon(false)));
-    SendMessageA(application_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon(true)));
 }
 
 HINSTANCE Win32Forms::Instance() {
@@ -155,9 +155,14 @@ HFONT Win32Forms::Font(const FontSpec& font, bool scaled) {
     return made;
 }
 
+HDC Win32Forms::MeasuringDc() {
+    Start();
+    return measure_;
+}
+
 TextExtent Win32Forms::MeasureText(const FontSpec& font, const std::string& shownText) {
-    // One memory DC for every measurement: the windows' constructions measure each label.
-    static HDC dc = CreateCompatibleDC(nullptr);
+    // The windows' constructions measure each label: one DC for all of them.
+    HDC dc = MeasuringDc();
     SelectObject(dc, Font(font, false));
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);
@@ -342,7 +347,9 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (form.MinimizeBox ? WS_MINIMIZEBOX : 0);
     RECT frame{0, 0, backend.Scale(form.ClientWidth), backend.Scale(form.ClientHeight)};
     AdjustWindowRectEx(&frame, style, menu_ != nullptr, 0);
-    hwnd_ = CreateWindowExA(0, backend.FormClass(), form.Caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
+    // Made where its first showing puts it, so that showing it moves nothing.
+    const POINT at = Origin(frame.right - frame.left, frame.bottom - frame.top);
+    hwnd_ = CreateWindowExA(0, backend.FormClass(), form.Caption.c_str(), style, at.x, at.y,
                             frame.right - frame.left, frame.bottom - frame.top, backend.ApplicationWindow(),
                             menu_, backend.Instance(), this);
     // A menu bar that wraps, or a frame that differs from the estimate, must not cost client area.
@@ -425,22 +432,16 @@ void FormWindow::RealiseControls() {
         return a->Kind() == ControlKind::GroupBox && b->Kind() == ControlKind::Panel;
     });
     order.insert(order.end(), containers.begin(), containers.end());
-    for (TControl* control : order) control->SetPeer(MakeControlWindow(*this, *control));
-    // Should the system stack new windows otherwise, put them in order one by one.
-    HWND expected = GetWindow(hwnd_, GW_CHILD);
+    std::vector<HWND> made;
     for (TControl* control : order) {
-        auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer());
-        if (!window) continue;
-        if (window->Handle() != expected) {
-            for (TControl* each : order) {
-                if (auto* w = dynamic_cast<ControlWindow*>(each->ControlPeer())) {
-                    SetWindowPos(w->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-                }
-            }
-            return;
-        }
-        expected = GetWindow(expected, GW_HWNDNEXT);
+        control->SetPeer(MakeControlWindow(*this, *control));
+        if (auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer())) made.push_back(window->Handle());
     }
+    // Should the system stack new windows otherwise, put them in order one by one. The first
+    // and the last tell its rule; each question is a round trip to the wine server.
+    if (made.empty()) return;
+    if (GetWindow(hwnd_, GW_CHILD) == made.front() && GetWindow(made.front(), GW_HWNDLAST) == made.back()) return;
+    for (HWND hwnd : made) SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void FormWindow::Register(HWND hwnd, ControlWindow* control) { windows_[hwnd] = control; }
@@ -454,19 +455,19 @@ ControlWindow* FormWindow::Find(HWND hwnd) const {
 
 void FormWindow::Changed(Property) {}
 
+POINT FormWindow::Origin(int width, int height) const {
+    if (form_.Position == Placement::ScreenCenter) {
+        return {(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
+    }
+    return {Win32().Scale(form_.Left), Win32().Scale(form_.Top)};
+}
+
 void FormWindow::Place() {
     RECT r{};
     GetWindowRect(hwnd_, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    int x = 0, y = 0;
-    if (form_.Position == Placement::ScreenCenter) {
-        x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    } else {
-        x = Win32().Scale(form_.Left);
-        y = Win32().Scale(form_.Top);
-    }
-    SetWindowPos(hwnd_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = Origin(r.right - r.left, r.bottom - r.top);
+    if (at.x == r.left && at.y == r.top) return;
+    SetWindowPos(hwnd_, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void FormWindow::Show() {

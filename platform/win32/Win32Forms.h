@@ -52,6 +52,9 @@ public:
     virtual void ApplyBounds();
     // The control's rectangle in the form's client area, in screen pixels.
     RECT PlacedRect() const;
+    // Where the native window is made and placed: the placed rectangle, unless the kind
+    // measures itself.
+    virtual RECT CreatedRect() const { return PlacedRect(); }
 
 protected:
     // Creates the native window; called by the kind's constructor.
@@ -108,6 +111,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildMenu(HMENU menu, const std::vector<std::unique_ptr<TMenuItem>>& items);
     void Place();
+    // The window's top left corner on its first showing, for a window of that outer size.
+    POINT Origin(int width, int height) const;
 
     TForm& form_;
     HWND hwnd_ = nullptr;
@@ -144,6 +149,8 @@ public:
     // The font in screen pixels (shared; lives as long as the program).
     HFONT Font(const FontSpec& font, bool scaled = true);
     HICON Icon(bool small);
+    // A memory DC for measuring text; select a font into it before use.
+    HDC MeasuringDc();
     const char* FormClass();
     bool HintsOn() const { return hintsOn_; }
     // Told to end: the process takes its windows with it, so peers leave them standing.
@@ -172,6 +179,7 @@ private:
     int dpi_ = 96;
     HINSTANCE instance_ = nullptr;
     HWND application_ = nullptr;
+    HDC measure_ = nullptr;
     std::string title_;
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
     std::vector<ModalRun> modals_;

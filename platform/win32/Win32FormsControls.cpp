@@ -181,7 +181,7 @@ RECT ControlWindow::PlacedRect() const {
 HFONT ControlWindow::ControlFont() const { return Win32().Font(control_.EffectiveFont()); }
 
 void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, const std::string& text) {
-    const RECT r = PlacedRect();
+    const RECT r = CreatedRect();
     if (control_.TakesFocus()) style |= WS_TABSTOP;
     // Created in its state, which saves a round of calls per control at start-up.
     bool visible = true, enabled = true;
@@ -312,21 +312,22 @@ class LabelWindow : public ControlWindow {
 public:
     LabelWindow(FormWindow& form, TLabel& label) : ControlWindow(form, label), label_(label) {
         Create("STATIC", SS_NOTIFY | (label.WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP), 0, label.Text());
-        if (Win32().Dpi() != 96) ApplyBounds();
     }
-    void ApplyBounds() override {
+    RECT CreatedRect() const override {
         RECT r = PlacedRect();
         if (label_.AutoSize && Win32().Dpi() != 96) {
-            HDC dc = GetDC(hwnd_);
-            HGDIOBJ before = SelectObject(dc, ControlFont());
+            HDC dc = Win32().MeasuringDc();
+            SelectObject(dc, ControlFont());
             RECT fit{0, 0, r.right - r.left, 0};
             DrawTextA(dc, label_.Text().c_str(), -1, &fit,
                       DT_CALCRECT | (label_.WordWrap ? DT_WORDBREAK : DT_SINGLELINE));
-            SelectObject(dc, before);
-            ReleaseDC(hwnd_, dc);
             if (!label_.WordWrap) r.right = r.left + fit.right;
             r.bottom = r.top + fit.bottom;
         }
+        return r;
+    }
+    void ApplyBounds() override {
+        const RECT r = CreatedRect();
         SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -472,8 +473,10 @@ public:
         Apply(Property::Items);
     }
     std::vector<HWND> FocusWindows() const override {
+        // The field is looked up once: the control makes it with itself and keeps it.
+        if (hwnd_ && !edit_) edit_ = FindWindowExA(hwnd_, nullptr, "EDIT", nullptr);
         std::vector<HWND> windows{hwnd_};
-        if (HWND edit = FindWindowExA(hwnd_, nullptr, "EDIT", nullptr)) windows.push_back(edit);
+        if (edit_) windows.push_back(edit_);
         return windows;
     }
     void ApplyBounds() override {
@@ -534,6 +537,7 @@ private:
         }
     }
     TComboBox& box_;
+    mutable HWND edit_ = nullptr;
     bool picking_ = false;
 };
 
