@@ -317,7 +317,7 @@ void Win32Forms::HintsChanged(bool on) {
     if (!Application) return;
     for (const auto& form : Application->Forms()) {
         if (auto* window = dynamic_cast<FormWindow*>(form->FormPeer())) {
-            SendMessageA(window->Tooltip(), TTM_ACTIVATE, on, 0);
+            if (HWND tooltip = window->TooltipIfMade()) SendMessageA(tooltip, TTM_ACTIVATE, on, 0);
         }
     }
 }
@@ -361,11 +361,19 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
         SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + dw, frame.bottom - frame.top + dh,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
 
+HWND FormWindow::Tooltip() {
+    if (tooltip_) return tooltip_;
+    Win32Forms& backend = Win32();
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, backend.Instance(),
                                nullptr);
     SendMessageA(tooltip_, TTM_ACTIVATE, backend.HintsOn(), 0);
+    for (const auto& control : form_.Controls()) {
+        if (auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer())) window->ApplyHint();
+    }
+    return tooltip_;
 }
 
 FormWindow::~FormWindow() {

@@ -49,6 +49,8 @@ public:
 
     // Visible and enabled as the control and all its containers are.
     void ApplyState();
+    // The hint as the form's tooltip shows it, once there is a tooltip.
+    void ApplyHint();
     virtual void ApplyBounds();
     // The control's rectangle in the form's client area, in screen pixels.
     RECT PlacedRect() const;
@@ -86,7 +88,10 @@ public:
 
     TForm& Form() const { return form_; }
     HWND Handle() const { return hwnd_; }
-    HWND Tooltip() const { return tooltip_; }
+    // The tooltip that shows the controls' hints, made when the mouse first needs it: nothing
+    // of it is wanted before the form is on screen.
+    HWND Tooltip();
+    HWND TooltipIfMade() const { return tooltip_; }
     HBRUSH Background() const { return background_; }
     void Changed(Property what) override;
 

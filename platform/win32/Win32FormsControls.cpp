@@ -201,7 +201,7 @@ void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, 
         form_.Register(hwnd, this);
         Subclass(hwnd, this);
     }
-    if (!control_.Hint().empty()) Apply(Property::Hint);
+    if (!control_.Hint().empty()) ApplyHint();
 }
 
 void ControlWindow::SetNativeText(const std::string& text) {
@@ -283,21 +283,27 @@ void ControlWindow::Apply(Property what) {
             if (NativeText() != control_.Text()) SetNativeText(control_.Text());
             break;
         case Property::Hint:
-            for (HWND hwnd : FocusWindows()) {
-                TOOLINFOA tool{};
-                tool.cbSize = TTTOOLINFOA_V2_SIZE;
-                tool.uFlags = TTF_IDISHWND;  // the control's subclass relays the mouse to it
-                tool.hwnd = form_.Handle();
-                tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
-                SendMessageA(form_.Tooltip(), TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-                if (control_.Hint().empty()) continue;
-                std::string hint = control_.Hint();
-                tool.lpszText = hint.data();
-                SendMessageA(form_.Tooltip(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-            }
+            ApplyHint();
             break;
         default:
             break;
+    }
+}
+
+void ControlWindow::ApplyHint() {
+    HWND tooltip = form_.TooltipIfMade();
+    if (!tooltip) return;  // the form's tooltip takes every hint when it is made
+    for (HWND hwnd : FocusWindows()) {
+        TOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND;  // the control's subclass relays the mouse to it
+        tool.hwnd = form_.Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(hwnd);
+        SendMessageA(tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        if (control_.Hint().empty()) continue;
+        std::string hint = control_.Hint();
+        tool.lpszText = hint.data();
+        SendMessageA(tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
 
