@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/FailureOf.h"
 #include "platform/Failure.h"
 #include "platform/KeyStore.h"
 
@@ -42,16 +43,6 @@ struct ReadingCase {
 
 inline std::string Bytes(const char* text, std::size_t size) { return std::string(text, size); }
 
-// The message of the platform failure that the call throws, or "(no failure)".
-template <class Call>
-std::string FailureOf(Call&& call) {
-    try {
-        call();
-    } catch (const platform::Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
 
 // Every kind the reading rule tells apart, stored under Quakelocation and read with default "dflt".
 inline const std::vector<ReadingCase>& ReadingCases() {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FailureOf.h"
+
 namespace testsupport {
 
 // The user that permission cases run as: "nobody" on Debian.
@@ -163,16 +165,7 @@ private:
     std::string text_;
 };
 
-// The message of the Failure (or any exception) that the call throws, or "no failure".
-template <class Call>
-std::string FailureOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
-}
+using kestrix::test::FailureOf;
 
 // Waits until the file exists (a process that outlives its parent writes it), at most a while.
 inline bool WaitForFile(const std::string& path, std::chrono::seconds limit = std::chrono::seconds(10)) {

@@ -130,7 +130,7 @@ TEST_F(Win32FilesTest, ReplaceLeavesNoTemporaryFileBehindAndTheOldFileWholeOnFai
         if (c.Old) WriteFileBytes(folder + "\\bot.cfg", c.Old, c.Attributes);
 
         const std::string failure = FailureOf([] { platform::ReplaceWholeFile("bot.cfg", "new\r\nroster"); });
-        EXPECT_EQ(failure, c.Failure ? c.Failure : "no failure");
+        EXPECT_EQ(failure, c.Failure ? c.Failure : "(no failure)");
         EXPECT_EQ(ReadFileBytes(folder + "\\bot.cfg"), c.Failure ? c.Old : "new\r\nroster");
         EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"bot.cfg"});
         const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;

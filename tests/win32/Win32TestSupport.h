@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FailureOf.h"
 #include "platform/KeyStore.h"
 #include "platform/win32/Win32OsApi.h"
 
@@ -198,14 +199,6 @@ private:
     std::string previous_;
 };
 
-template <class Call>
-std::string FailureOf(Call&& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no failure";
-}
+using kestrix::test::FailureOf;
 
 }  // namespace win32test
