@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of kestrix.exe under wine to its first painted launcher window, side by side with a bare Win32
-# program showing the same controls, in a warm wine session; the shipped size; the memo's 1 MB load.
+# program showing the same controls, in a warm wine session; the time from a polite close to the end;
+# the shipped size; the memo's 1 MB load.
 # Usage: scripts/bench-windows-startup.sh [BUILD_DIR] [RUNS]   (defaults build/windows, 21)
 set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
 cd "$(dirname "$0")/.."
@@ -12,8 +13,8 @@ out=build/bench-windows
 source tests/e2e/display.sh
 
 if [ ! -f "$build/kestrix.exe" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DKESTRIX_TESTS=OFF
+  # Configured as the Windows stage configures it (tests on), so a later stage finds its tests.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build" --target kestrix
 fi
 rm -rf "$out"
@@ -54,12 +55,12 @@ timeout 900 wine "$out/bare_win32.exe" --idle &
 idle=$!
 sleep 2
 
-measure() {  # caption program: prints the milliseconds to the first paint
+measure() {  # caption program: prints the milliseconds to the first paint and from the close to the end
   local line
   line=$(timeout 60 "$out/first_paint" -t 30 "$1" timeout 60 wine "$2")
-  read -r paint _ status <<<"$line"
+  read -r paint ended status _ <<<"$line"
   [ "$status" = 0 ] || { echo "$2 ended with status $status" >&2; return 1; }
-  echo "$paint"
+  awk -v p="$paint" -v e="$ended" 'BEGIN { printf "%.2f %.2f\n", p, e - p }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -73,12 +74,15 @@ for _ in $(seq 1 "$runs"); do  # interleaved, so drift hits both alike
   measure "Kestrix bare" "$out/bare_win32.exe" >>"$out/bare.txt"
   measure "Kestrix for Morvanel v1.1" "$root/$build/kestrix.exe" >>"$out/kestrix.txt"
 done
-bare=$(median <"$out/bare.txt")
-kestrix=$(median <"$out/kestrix.txt")
-echo "start-up to first paint under wine, median of $runs warm runs:"
+bare=$(cut -d' ' -f1 "$out/bare.txt" | median)
+kestrix=$(cut -d' ' -f1 "$out/kestrix.txt" | median)
+echo "start-up to first paint under wine, median of $runs warm runs (interleaved):"
 echo "  bare Win32 program  $bare ms"
 echo "  kestrix.exe         $kestrix ms"
 awk -v k="$kestrix" -v b="$bare" 'BEGIN { printf "  ratio               %.3f (goal: within 1.1)\n", k / b }'
+echo "from the close (WM_DELETE_WINDOW) to the process's end, median:"
+echo "  bare Win32 program  $(cut -d' ' -f2 "$out/bare.txt" | median) ms"
+echo "  kestrix.exe         $(cut -d' ' -f2 "$out/kestrix.txt" | median) ms"
 echo "size of the shipped kestrix.exe: $(stat -c %s "$build/kestrix.exe") bytes" \
   "(bare program: $(stat -c %s "$out/bare_win32.exe") bytes)"
 timeout 300 wine "$out/memo_load.exe" | tr -d '\r'
