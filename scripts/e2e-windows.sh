@@ -11,8 +11,8 @@ out=build/e2e-windows
 source tests/e2e/display.sh
 
 if [ ! -f "$build/kestrix.exe" ]; then
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DKESTRIX_TESTS=OFF
+  # Tests on, as the Windows stage has them: a cached "off" would leave that stage with none to run.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
   cmake --build "$build" --target kestrix
 fi
 exe=$root/$build/kestrix.exe
