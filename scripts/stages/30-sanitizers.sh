@@ -19,11 +19,15 @@ UBSAN_OPTIONS=print_stacktrace=1 \
     build/asan/tests/kestrix_tests --gtest_brief=1
 
 # Memcheck, on a gcc build as CI ships it. The game and the unprivileged copies of the suite
-# are started with exec and are not traced. Two cases cannot hold under valgrind and run only above:
-# - valgrind drops CLONE_VM, so posix_spawn cannot tell the parent that the exec of a file
-#   without execute permission failed, and the "not executable" case sees a started game;
+# are started with exec and are not traced. Some cases cannot hold under valgrind and run only above:
+# - valgrind drops CLONE_VM, so posix_spawn cannot tell the parent that an exec failed, and the
+#   cases of a game that cannot be started see a started game;
 # - the killed-writer case kills a writer within 20 ms, before a writer this slow has written.
-timed=FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
+not_under_valgrind=(
+    LaunchGameTest.GameThatCannotBeStartedIsReportedInBothModes
+    FaultLaunchTest.AGameThatCannotStartIsReportedAndOneThatEndsAtOnceIsNot
+    FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
+)
 cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
 cmake --build build/valgrind --target kestrix_tests
@@ -47,4 +51,4 @@ SUPP
 valgrind --error-exitcode=1 --leak-check=full --trace-children=no --quiet \
     --suppressions=build/valgrind/gtest.supp \
     build/valgrind/tests/kestrix_tests --gtest_brief=1 \
-    --gtest_filter="-$timed:LaunchGameTest.GameThatCannotBeStartedIsReportedInBothModes"
+    --gtest_filter="-$(IFS=:; echo "${not_under_valgrind[*]}")"
