@@ -122,17 +122,25 @@ Mask Cover(const Path& path, int width, int height, bool evenOdd = false) {
         Pt A, B;
         int Dir;
     };
-    std::vector<Edge> edges;
+    // Each pixel row looks only at the edges that reach into it: the same hits as testing every
+    // edge, so the same coverage, at a small part of the cost.
+    std::vector<std::vector<Edge>> rows(std::size_t(std::max(height, 0)));
     for (const auto& c : path.Contours()) {
         for (std::size_t i = 0; i < c.size(); ++i) {
             const Pt a = c[i], b = c[(i + 1) % c.size()];
-            if (a.Y < b.Y) edges.push_back({a, b, 1});
-            if (a.Y > b.Y) edges.push_back({b, a, -1});
+            if (a.Y == b.Y) continue;
+            const Edge e = a.Y < b.Y ? Edge{a, b, 1} : Edge{b, a, -1};
+            if (!(e.B.Y > 0) || !(e.A.Y < height)) continue;
+            const int first = int(std::max(0.0, std::floor(e.A.Y)));
+            const int last = int(std::min(double(height - 1), std::floor(e.B.Y)));
+            for (int py = first; py <= last; ++py) rows[std::size_t(py)].push_back(e);
         }
     }
     Mask mask(std::size_t(width) * height, 0.0);
     std::vector<std::pair<double, int>> hits;
     for (int py = 0; py < height; ++py) {
+        const std::vector<Edge>& edges = rows[std::size_t(py)];
+        if (edges.empty()) continue;
         double* row = &mask[std::size_t(py) * width];
         for (int s = 0; s < kSampleRows; ++s) {
             const double y = py + (s + 0.5) / kSampleRows;
