@@ -10,6 +10,15 @@ FltkListBox::FltkListBox(FltkForm& owner, TControl& list)
     widget_->format_char(0);
 }
 
+// The items in the control's font, like every other control's text; FLTK's default face would
+// also cost a font of its own at start-up, for lists that are never shown.
+void FltkListBox::ApplyFont() {
+    FltkControl::ApplyFont();
+    widget_->textfont(Font().Face);
+    widget_->textsize(Font().Size);
+    widget_->textcolor(Font().Color);
+}
+
 const std::vector<std::string>& FltkListBox::Items() const {
     if (Control().Kind() == ControlKind::FileListBox) return static_cast<TFileListBox&>(Control()).Items();
     return static_cast<TListBox&>(Control()).Items();

@@ -14,6 +14,7 @@ public:
 
 protected:
     void Refresh(Property what) override;
+    void ApplyFont() override;
 
 private:
     const std::vector<std::string>& Items() const;
