@@ -11,9 +11,9 @@
 
 #include "platform/fltk/FltkDrawing.h"
 #include "platform/fltk/FltkForm.h"
+#include "platform/fltk/FltkIcons.h"
 #include "platform/fltk/FltkMessageBox.h"
 #include "platform/fltk/FltkX11.h"
-#include "resources/Artwork.h"
 
 namespace platform {
 
@@ -85,14 +85,14 @@ int Route(int event, Fl_Window* window) {
     return used;
 }
 
+// The icons come ready drawn from the build: drawing them here cost about a tenth of start-up.
 void SetIcons() {
-    static Fl_RGB_Image* icons[3] = {};
-    const int sizes[3] = {16, 32, 48};
-    for (int i = 0; i < 3; ++i) {
-        const kestrix::RgbaImage& art = kestrix::AppIcon(sizes[i]);
-        icons[i] = new Fl_RGB_Image(art.Rgba.data(), art.Width, art.Height, 4);
+    static Fl_RGB_Image* icons[kWindowIconCount] = {};
+    for (int i = 0; i < kWindowIconCount; ++i) {
+        const WindowIcon& icon = kWindowIcons[i];
+        icons[i] = new Fl_RGB_Image(icon.Rgba, icon.Size, icon.Size, 4);
     }
-    Fl_Window::default_icons(const_cast<const Fl_RGB_Image**>(icons), 3);
+    Fl_Window::default_icons(const_cast<const Fl_RGB_Image**>(icons), kWindowIconCount);
 }
 }  // namespace
 
