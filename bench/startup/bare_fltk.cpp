@@ -1,13 +1,19 @@
 // The start-up yardstick: the launcher window's widgets in plain FLTK, with none of the program's logic.
+// It is set up as the program sets FLTK up: the locale, the display opened first, the stand-in
+// face at 11 pixels for every text, the classic colours, the same menu-bar height, the window
+// centred and of fixed size, and as many widgets, the two hidden lists included.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <FL/Fl_Hold_Browser.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Slider.H>
+#include <FL/Fl_Tooltip.H>
+#include <FL/x.H>
 
 #include <clocale>
 #include <cstdlib>
@@ -21,8 +27,9 @@ const char* const kStockMaps[] = {
     "power2", "cool1", "waste1", "waste2", "waste3", "biggun", "hangar1", "space", "lab", "hangar2",
     "command", "strike", "city1", "city2", "city3", "boss1", "boss2"};
 
-constexpr int kMenuHeight = 25;
+constexpr int kMenuHeight = 19;
 constexpr int kFontSize = 11;
+constexpr int kWidth = 321, kHeight = 297;
 
 Fl_Group* GroupBox(int x, int y, int w, int h, const char* caption) {
     auto* box = new Fl_Group(x, y + kMenuHeight, w, h, caption);
@@ -51,19 +58,36 @@ void Slider(int x, int y, int w, int h, double max, double value) {
     slider->value(value);
 }
 
+Fl_Hold_Browser* HiddenList(int x, int y) {
+    auto* list = new Fl_Hold_Browser(x, y + kMenuHeight, 33, 17);
+    list->textsize(kFontSize);
+    list->hide();
+    return list;
+}
+
 void Quit(Fl_Widget*, void*) { std::exit(0); }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    fl_open_display();
     Fl::set_font(FL_HELVETICA, "Liberation Sans");
     FL_NORMAL_SIZE = kFontSize;
-    Fl::get_system_colors();
+    Fl::background(0xD4, 0xD0, 0xC8);
+    Fl::background2(0xFF, 0xFF, 0xFF);
+    Fl::foreground(0x00, 0x00, 0x00);
+    Fl::set_color(FL_SELECTION_COLOR, 0x0A, 0x24, 0x6A);
+    Fl_Tooltip::size(kFontSize);
+    Fl_Tooltip::enable(0);
 
-    Fl_Double_Window window(321, 297 + kMenuHeight, "Kestrix for Morvanel v1.1");
+    Fl_Double_Window window(kWidth, kHeight + kMenuHeight);
+    window.label("Kestrix for Morvanel v1.1", "Kestrix Morvanel v1.1");
+    window.xclass("Kestrix Morvanel v1.1");
     window.callback(Quit);
-    auto* menu = new Fl_Menu_Bar(0, 0, 321, kMenuHeight);
+    auto* menu = new Fl_Menu_Bar(0, 0, kWidth, kMenuHeight);
+    menu->box(FL_FLAT_BOX);
     menu->textsize(kFontSize);
     menu->add("File/Exit", 0, Quit);
     menu->add("Settings/Quake 2 Location");
@@ -72,7 +96,7 @@ int main(int argc, char** argv) {
     menu->add("Help/Morvanel Readme");
     menu->add("Help/About");
 
-    auto* panel = new Fl_Box(FL_UP_BOX, 0, kMenuHeight, 321, 297, nullptr);
+    auto* panel = new Fl_Box(FL_UP_BOX, 0, kMenuHeight, kWidth, kHeight, nullptr);
     (void)panel;
 
     GroupBox(8, 8, 137, 89, "Bots");
@@ -110,7 +134,15 @@ int main(int argc, char** argv) {
     Fl_Group::current()->end();
     Check(200, 264, 81, 17, "Close on Exit");
 
+    Fl_Hold_Browser* stock = HiddenList(240, -8);
+    for (const char* name : kStockMaps) stock->add(name);
+    HiddenList(272, -8);
+
     window.end();
-    window.show(argc, argv);
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_xywh(sx, sy, sw, sh, 0);
+    window.position(sx + (sw - window.w()) / 2, sy + (sh - window.h()) / 2);
+    window.size_range(window.w(), window.h(), window.w(), window.h());
+    window.show();
     return Fl::run();
 }

@@ -7,7 +7,7 @@ int main(void) {
     Display* d = XOpenDisplay(NULL);
     if (!d) return 1;
     int screen = DefaultScreen(d);
-    const unsigned width = 321, height = 297 + 25;  /* client area plus a menu bar's height */
+    const unsigned width = 321, height = 297 + 19;  /* client area plus the menu bar's height */
     XSetWindowAttributes attributes;
     attributes.background_pixmap = None;  /* as toolkits do: the program paints, not the server */
     attributes.event_mask = ExposureMask | StructureNotifyMask;
@@ -25,7 +25,7 @@ int main(void) {
             XSetForeground(d, gc, 0xD4D0C8);
             XFillRectangle(d, w, gc, 0, 0, width, height);
             XSetForeground(d, gc, 0x808080);
-            XDrawRectangle(d, w, gc, 8, 33, 137, 89);
+            XDrawRectangle(d, w, gc, 8, 27, 137, 89);
             XFlush(d);
         } else if (e.type == ClientMessage && (Atom)e.xclient.data.l[0] == deleteWindow) {
             break;
