@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Start-up benchmark: exec to the launcher window's first paint, then exit, for kestrix (FLTK static and shared) beside a bare FLTK program and a bare Xlib window; then peak RSS.
 # usage: scripts/bench-startup.sh [RUNS]   (RUNS rounds, default 40; each round starts every program once, in turn)
+# KESTRIX_BENCH_DIR names the build folder (default build/bench-startup). With valgrind installed it
+# also counts each program's user-space instructions, start to exit: a figure the machine's load cannot move.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-40}
 [ "$runs" -ge 20 ] || { echo "at least 20 runs" >&2; exit 2; }
-out=$(pwd)/build/bench-startup
+out=${KESTRIX_BENCH_DIR:-build/bench-startup}
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 
 # --- the programs ------------------------------------------------------------------------------
 for linking in shared static; do
@@ -71,6 +74,18 @@ for name in "${names[@]}"; do
     done
 done
 
+# User-space instructions from start to exit, one run each under callgrind (deterministic up to
+# a few tenths of a per cent, so one run is enough).
+have_valgrind=false
+if command -v valgrind >/dev/null; then
+    have_valgrind=true
+    for name in "${names[@]}"; do
+        (cd "$scratch" && "$out/first_paint" -t 300 "$caption" valgrind --tool=callgrind \
+             --callgrind-out-file="$scratch/callgrind.out" "${command[$name]}") >/dev/null 2>&1
+        awk '/^summary:/ {print $2}' "$scratch/callgrind.out" >"$out/$name.instructions"
+    done
+fi
+
 # --- figures: medians, and per-round ratios (a round's programs ran next to each other) -------
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 column_of() { awk -v c="$2" '{print $c}' "$out/$1.times"; }
@@ -79,18 +94,22 @@ ratio_median() {  # median over rounds of A/B in column C
 }
 
 printf '\nstart-up over %d rounds, Xvfb -noreset, %s, %s\n\n' "$runs" "$LC_ALL" "$(nproc) cores"
-printf '| program | first paint, median ms | to exit, median ms | CPU to exit, median ms | peak RSS, median KiB | binary KiB |\n'
-printf '|---|---|---|---|---|---|\n'
+instructions_of() { if $have_valgrind; then awk '{printf "%.1f", $1 / 1e6}' "$out/$1.instructions"; else echo -; fi; }
+printf '| program | first paint, median ms | to exit, median ms | CPU to exit, median ms | user instructions, millions | peak RSS, median KiB | binary KiB |\n'
+printf '|---|---|---|---|---|---|---|\n'
 for name in "${names[@]}"; do
     binary=${command[$name]}
-    printf '| %s | %.1f | %.1f | %.1f | %s | %s |\n' "$name" "$(column_of "$name" 1 | median)" \
-        "$(column_of "$name" 2 | median)" "$(column_of "$name" 4 | median)" "$(median <"$out/$name.rss")" \
-        "$(($(stat -c %s "$binary") / 1024))"
+    printf '| %s | %.1f | %.1f | %.1f | %s | %s | %s |\n' "$name" "$(column_of "$name" 1 | median)" \
+        "$(column_of "$name" 2 | median)" "$(column_of "$name" 4 | median)" "$(instructions_of "$name")" \
+        "$(median <"$out/$name.rss")" "$(($(stat -c %s "$binary") / 1024))"
 done
-printf '\n| ratio (median of per-round ratios) | first paint | to exit | CPU |\n|---|---|---|---|\n'
+instruction_ratio() {
+    if $have_valgrind; then awk -v a="$(cat "$out/$1.instructions")" -v b="$(cat "$out/$2.instructions")" 'BEGIN {printf "%.2f", a / b}'; else echo -; fi
+}
+printf '\n| ratio (median of per-round ratios) | first paint | to exit | CPU | user instructions |\n|---|---|---|---|---|\n'
 for pair in "kestrix-shared fltk-shared" "kestrix-static fltk-static" "kestrix-static kestrix-shared" \
             "fltk-shared xlib" "kestrix-shared xlib"; do
     set -- $pair
-    printf '| %s / %s | %.2f | %.2f | %.2f |\n' "$1" "$2" "$(ratio_median "$1" "$2" 1)" \
-        "$(ratio_median "$1" "$2" 2)" "$(ratio_median "$1" "$2" 4)"
+    printf '| %s / %s | %.2f | %.2f | %.2f | %s |\n' "$1" "$2" "$(ratio_median "$1" "$2" 1)" \
+        "$(ratio_median "$1" "$2" 2)" "$(ratio_median "$1" "$2" 4)" "$(instruction_ratio "$1" "$2")"
 done
