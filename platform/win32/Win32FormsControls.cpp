@@ -27,8 +27,9 @@ struct SubclassEntry {
 };
 
 std::unordered_map<HWND, SubclassEntry>& Subclasses() {
-    static std::unordered_map<HWND, SubclassEntry> subclasses;
-    return subclasses;
+    // Never destroyed: the windows are left to the process's end and outlive static objects.
+    static auto* subclasses = new std::unordered_map<HWND, SubclassEntry>;
+    return *subclasses;
 }
 
 // What every message to a control passes; returns the procedure to hand it on to.
