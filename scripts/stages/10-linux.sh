@@ -3,4 +3,4 @@
 set -euo pipefail
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIX_WERROR=ON
 cmake --build build/linux
-ctest --test-dir build/linux --output-on-failure -j2
+ctest --test-dir build/linux --output-on-failure --no-tests=error -j2

@@ -31,7 +31,7 @@ wine_part() {
     echo "wineboot did not finish"
     return 1
   fi
-  "${drop[@]}" timeout 600 ctest --test-dir "$build" --output-on-failure --timeout 300
+  "${drop[@]}" timeout 600 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300
 }
 
 if [ "${1:-}" = --wine-part ]; then
