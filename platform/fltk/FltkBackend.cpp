@@ -85,7 +85,7 @@ int Route(int event, Fl_Window* window) {
     return used;
 }
 
-// The icons come ready drawn from the build: drawing them here cost about a tenth of start-up.
+// The icons come ready drawn from the build, so start-up only hands their pixels over.
 void SetIcons() {
     static Fl_RGB_Image* icons[kWindowIconCount] = {};
     for (int i = 0; i < kWindowIconCount; ++i) {
