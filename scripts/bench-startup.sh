@@ -76,13 +76,13 @@ done
 
 # User-space instructions from start to exit, one run each under callgrind (deterministic up to
 # a few tenths of a per cent, so one run is enough).
-have_valgrind=false
+for name in "${names[@]}"; do rm -f "$out/$name.instructions"; done
 if command -v valgrind >/dev/null; then
-    have_valgrind=true
     for name in "${names[@]}"; do
+        rm -f "$scratch/callgrind.out"
         (cd "$scratch" && "$out/first_paint" -t 300 "$caption" valgrind --tool=callgrind \
-             --callgrind-out-file="$scratch/callgrind.out" "${command[$name]}") >/dev/null 2>&1
-        awk '/^summary:/ {print $2}' "$scratch/callgrind.out" >"$out/$name.instructions"
+             --callgrind-out-file="$scratch/callgrind.out" "${command[$name]}") >/dev/null 2>&1 || true
+        awk '/^summary:/ {print $2}' "$scratch/callgrind.out" 2>/dev/null >"$out/$name.instructions" || true
     done
 fi
 
@@ -94,7 +94,9 @@ ratio_median() {  # median over rounds of A/B in column C
 }
 
 printf '\nstart-up over %d rounds, Xvfb -noreset, %s, %s\n\n' "$runs" "$LC_ALL" "$(nproc) cores"
-instructions_of() { if $have_valgrind; then awk '{printf "%.1f", $1 / 1e6}' "$out/$1.instructions"; else echo -; fi; }
+instructions_of() {
+    if [ -s "$out/$1.instructions" ]; then awk '{printf "%.1f", $1 / 1e6}' "$out/$1.instructions"; else echo -; fi
+}
 printf '| program | first paint, median ms | to exit, median ms | CPU to exit, median ms | user instructions, millions | peak RSS, median KiB | binary KiB |\n'
 printf '|---|---|---|---|---|---|---|\n'
 for name in "${names[@]}"; do
@@ -104,7 +106,11 @@ for name in "${names[@]}"; do
         "$(median <"$out/$name.rss")" "$(($(stat -c %s "$binary") / 1024))"
 done
 instruction_ratio() {
-    if $have_valgrind; then awk -v a="$(cat "$out/$1.instructions")" -v b="$(cat "$out/$2.instructions")" 'BEGIN {printf "%.2f", a / b}'; else echo -; fi
+    if [ -s "$out/$1.instructions" ] && [ -s "$out/$2.instructions" ]; then
+        awk -v a="$(cat "$out/$1.instructions")" -v b="$(cat "$out/$2.instructions")" 'BEGIN {printf "%.2f", a / b}'
+    else
+        echo -
+    fi
 }
 printf '\n| ratio (median of per-round ratios) | first paint | to exit | CPU | user instructions |\n|---|---|---|---|---|\n'
 for pair in "kestrix-shared fltk-shared" "kestrix-static fltk-static" "kestrix-static kestrix-shared" \
