@@ -105,9 +105,9 @@ void TControl::SetBounds(const Rect& bounds) {
     Notify(Property::Bounds);
 }
 
-void TControl::SetText(const std::string& text) {
+void TControl::SetText(std::string text) {
     if (text_ == text) return;
-    text_ = text;
+    text_ = std::move(text);
     Notify(Property::Text);
     Restyled();
 }
@@ -284,7 +284,7 @@ void TMemo::TakeText(std::string text, bool cut) {
     if (Text() == text) {
         Notify(Property::Text);  // the display may change with the encoding
     } else {
-        SetText(text);
+        SetText(std::move(text));
     }
     cutAtZero_ = cut;  // after the text: a file that starts with a zero byte loads as empty
 }

@@ -109,7 +109,7 @@ public:
     // Caption of labels, buttons, check boxes, group boxes and panels; text of edits,
     // combo boxes and memos.
     const std::string& Text() const { return text_; }
-    void SetText(const std::string& text);
+    void SetText(std::string text);  // taken whole, so a loaded text is moved, not copied
 
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& hint);
