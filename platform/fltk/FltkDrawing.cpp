@@ -32,8 +32,8 @@ Fl_Font FaceIndex(const std::string& face, bool bold) {
 }
 }  // namespace
 
-FltkFont ResolveFont(const FontSpec& spec, const Scale& scale) {
-    return {FaceIndex(spec.Face, spec.Bold), scale.Font(spec.Height), ToFlColor(spec.FontColor)};
+FltkFont ResolveFont(const FontSpec& font, const Scale& scale) {
+    return {FaceIndex(font.Face, font.Bold), scale.Font(font.Height), ToFlColor(font.FontColor)};
 }
 
 Fl_Color ToFlColor(Color color) {

@@ -20,7 +20,7 @@ struct FltkFont {
 };
 
 // The FLTK font for a layout font at this scale; faces are registered by name on first use.
-FltkFont ResolveFont(const FontSpec& spec, const Scale& scale);
+FltkFont ResolveFont(const FontSpec& font, const Scale& scale);
 // The face name a layout face is drawn with.
 const char* StandInFor(const std::string& face);
 Fl_Color ToFlColor(Color color);
