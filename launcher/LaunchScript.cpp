@@ -65,23 +65,12 @@ std::string StoredLine(const char* keyword, SettingsStore& store, const char* na
     return InsertedLine(keyword, store.ReadValue(name, ""), std::string("the stored value ") + name);
 }
 
-bool EndsWithBspAnyCase(const std::string& text) {
-    static const char kExtension[] = ".bsp";
-    constexpr std::size_t length = sizeof kExtension - 1;
-    if (text.size() < length) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = text[text.size() - length + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kExtension[i]) return false;
-    }
-    return true;
-}
-
 // A custom map is picked as its file name; the game wants it without ".bsp". A typed name
 // without the extension is kept whole.
 std::string MapName(const LaunchInputs& inputs) {
-    if (inputs.Custommapbox && EndsWithBspAnyCase(inputs.MapBox)) {
-        return inputs.MapBox.substr(0, inputs.MapBox.size() - 4);
+    static const std::string kExtension = ".bsp";
+    if (inputs.Custommapbox && platform::EndsWithAnyCase(inputs.MapBox, kExtension)) {
+        return inputs.MapBox.substr(0, inputs.MapBox.size() - kExtension.size());
     }
     return inputs.MapBox;
 }
