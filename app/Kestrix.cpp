@@ -3,13 +3,13 @@
 
 #include <exception>
 
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "gameplay/limits.h"
-#include "launcher/Unit1.h"
-#include "platform/Forms.h"
+#include "windows/LocationDialog.h"
+#include "windows/RosterEditor.h"
+#include "windows/AboutWindow.h"
+#include "windows/ReadmeViewer.h"
+#include "windows/GameplayDialog.h"
+#include "windows/LauncherWindow.h"
+#include "forms/Forms.h"
 
 namespace kestrix {
 

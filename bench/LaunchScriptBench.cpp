@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "launcher/LaunchScript.h"
-#include "platform/KeyStore.h"
-#include "platform/memory/MemoryKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "game/LaunchScript.h"
+#include "os/KeyStore.h"
+#include "os/memory/MemoryKeyStore.h"
+#include "game/SettingsStore.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Forms.h"
+#include "os/Files.h"
+#include "forms/Forms.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/KeyStore.h"
-#include "platform/posix/FileKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "os/KeyStore.h"
+#include "os/posix/FileKeyStore.h"
+#include "game/SettingsStore.h"
 
 namespace {
 

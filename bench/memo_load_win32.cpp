@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Win32FormsMemo.h"
+#include "forms/win32/Win32FormsMemo.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "launcher/LaunchScript.h"
-#include "platform/Failure.h"
-#include "platform/KeyStore.h"
-#include "platform/memory/MemoryKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "game/LaunchScript.h"
+#include "os/Failure.h"
+#include "os/KeyStore.h"
+#include "os/memory/MemoryKeyStore.h"
+#include "game/SettingsStore.h"
 
 namespace {
 

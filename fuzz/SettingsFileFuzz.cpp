@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/posix/SettingsFile.h"
-#include "settings/SettingsStore.h"
+#include "os/posix/SettingsFile.h"
+#include "game/SettingsStore.h"
 
 namespace {
 

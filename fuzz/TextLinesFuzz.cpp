@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/TextLines.h"
+#include "os/TextLines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "forms/Forms.h"
 
 namespace kestrix {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <fstream>
 
-#include "platform/Failure.h"
+#include "os/Failure.h"
 
 namespace kestrix {
 namespace {

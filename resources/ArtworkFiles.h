@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
+#include "forms/Forms.h"
 #include "resources/Artwork.h"
 
 namespace kestrix {

@@ -11,7 +11,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=cl
 
 # Whatever the build compiles in these folders. Tests and tools are left out, and so are the
 # Win32 sources, which need the mingw headers.
-scope='^(app|settings|launcher|gameplay|dialogs|resources)/|^platform/[^/]*\.cpp$|^platform/(memory|posix|fltk)/'
+scope='^(app|windows|game|forms|os|resources)/'
 mapfile -t files < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
                      sed "s|^$PWD/||" | grep -E "$scope" | sort -u)
 [ ${#files[@]} -gt 0 ] || { echo "no sources found in $build/compile_commands.json" >&2; exit 1; }

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Unit4.h"
-#include "launcher/LaunchScript.h"
+#include "windows/AboutWindow.h"
+#include "game/LaunchScript.h"
 #include "resources/Artwork.h"
 #include "tests/core/ProgramFixture.h"
 

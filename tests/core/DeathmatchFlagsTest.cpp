@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "gameplay/DeathmatchFlags.h"
-#include "settings/SettingsStore.h"
+#include "game/DeathmatchFlags.h"
+#include "game/SettingsStore.h"
 
 namespace kestrix {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Failure.h"
-#include "platform/Forms.h"
-#include "platform/memory/MemoryBackend.h"
+#include "os/Failure.h"
+#include "forms/Forms.h"
+#include "forms/memory/MemoryForms.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

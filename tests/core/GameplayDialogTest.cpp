@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/DeathmatchFlags.h"
-#include "gameplay/limits.h"
-#include "platform/Failure.h"
+#include "game/DeathmatchFlags.h"
+#include "windows/GameplayDialog.h"
+#include "os/Failure.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/limits.h"
-#include "launcher/LaunchGame.h"
-#include "launcher/LaunchScript.h"
-#include "launcher/Unit1.h"
+#include "windows/GameplayDialog.h"
+#include "game/LaunchGame.h"
+#include "game/LaunchScript.h"
+#include "windows/LauncherWindow.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

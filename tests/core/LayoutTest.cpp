@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/limits.h"
-#include "launcher/Unit1.h"
+#include "windows/GameplayDialog.h"
+#include "windows/LauncherWindow.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

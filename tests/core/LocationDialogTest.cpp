@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Unit2.h"
+#include "windows/LocationDialog.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "app/Kestrix.h"
-#include "launcher/Unit1.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/KeyStore.h"
-#include "platform/memory/MemoryBackend.h"
-#include "platform/memory/MemoryKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "windows/LauncherWindow.h"
+#include "os/Files.h"
+#include "forms/Forms.h"
+#include "os/KeyStore.h"
+#include "forms/memory/MemoryForms.h"
+#include "os/memory/MemoryKeyStore.h"
+#include "game/SettingsStore.h"
 
 namespace kestrix::test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Unit5.h"
+#include "windows/ReadmeViewer.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "platform/Files.h"
+#include "windows/LocationDialog.h"
+#include "windows/RosterEditor.h"
+#include "os/Files.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/FailureOf.h"
-#include "platform/Failure.h"
-#include "platform/KeyStore.h"
+#include "os/Failure.h"
+#include "os/KeyStore.h"
 
 namespace kestrix::test {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/SettingsBackendFixture.h"
-#include "platform/Failure.h"
-#include "platform/memory/MemoryKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "os/Failure.h"
+#include "os/memory/MemoryKeyStore.h"
+#include "game/SettingsStore.h"
 
 namespace kestrix::test {
 namespace {

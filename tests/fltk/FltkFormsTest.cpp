@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "platform/fltk/FltkComboBox.h"
-#include "platform/fltk/FltkMessageBox.h"
-#include "platform/fltk/FltkTrackBar.h"
+#include "forms/fltk/FltkComboBox.h"
+#include "forms/fltk/FltkMessageBox.h"
+#include "forms/fltk/FltkTrackBar.h"
 #include "tests/fltk/FltkTestSupport.h"
 
 // Xlib's macros (None, Bool) would clash with the test framework's names; it comes last.

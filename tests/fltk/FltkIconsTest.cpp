@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/fltk/FltkIcons.h"
+#include "forms/fltk/FltkIcons.h"
 #include "resources/Artwork.h"
 
 namespace {

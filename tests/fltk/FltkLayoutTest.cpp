@@ -8,12 +8,12 @@
 #include <sstream>
 #include <vector>
 
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "dialogs/Unit4.h"
-#include "dialogs/Unit5.h"
-#include "gameplay/limits.h"
-#include "launcher/Unit1.h"
+#include "windows/LocationDialog.h"
+#include "windows/RosterEditor.h"
+#include "windows/AboutWindow.h"
+#include "windows/ReadmeViewer.h"
+#include "windows/GameplayDialog.h"
+#include "windows/LauncherWindow.h"
 
 namespace fltktest {
 namespace {

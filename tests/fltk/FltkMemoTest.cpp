@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fltk/FltkMemo.h"
-#include "platform/fltk/FltkMemoText.h"
+#include "forms/fltk/FltkMemo.h"
+#include "forms/fltk/FltkMemoText.h"
 
 namespace fltktest {
 namespace {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Forms.h"
-#include "platform/fltk/FltkBackend.h"
-#include "platform/fltk/FltkControl.h"
-#include "platform/fltk/FltkForm.h"
+#include "forms/Forms.h"
+#include "forms/fltk/FltkBackend.h"
+#include "forms/fltk/FltkControl.h"
+#include "forms/fltk/FltkForm.h"
 
 namespace fltktest {
 

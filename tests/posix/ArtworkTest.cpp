@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "os/Failure.h"
 #include "resources/Artwork.h"
 #include "resources/ArtworkFiles.h"
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "core/SettingsBackendFixture.h"
-#include "platform/Failure.h"
-#include "platform/posix/FileKeyStore.h"
-#include "platform/posix/SettingsFile.h"
+#include "os/Failure.h"
+#include "os/posix/FileKeyStore.h"
+#include "os/posix/SettingsFile.h"
 #include "posix/FileStoreTestSupport.h"
 #include "posix/TestSupport.h"
-#include "settings/SettingsStore.h"
+#include "game/SettingsStore.h"
 
 namespace kestrix::test {
 namespace {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "launcher/LaunchGame.h"
-#include "platform/Failure.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/Process.h"
-#include "platform/memory/MemoryBackend.h"
-#include "platform/memory/MemoryKeyStore.h"
+#include "game/LaunchGame.h"
+#include "os/Failure.h"
+#include "os/Files.h"
+#include "forms/Forms.h"
+#include "os/Process.h"
+#include "forms/memory/MemoryForms.h"
+#include "os/memory/MemoryKeyStore.h"
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {

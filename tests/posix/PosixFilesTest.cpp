@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
-#include "platform/Files.h"
+#include "os/Failure.h"
+#include "os/Files.h"
 #include "tests/posix/TestSupport.h"
 
 namespace {

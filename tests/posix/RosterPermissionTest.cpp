@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "app/Kestrix.h"
-#include "dialogs/Unit2.h"
-#include "dialogs/Unit3.h"
-#include "launcher/Unit1.h"
-#include "platform/Forms.h"
-#include "platform/memory/MemoryBackend.h"
-#include "platform/memory/MemoryKeyStore.h"
-#include "settings/SettingsStore.h"
+#include "windows/LocationDialog.h"
+#include "windows/RosterEditor.h"
+#include "windows/LauncherWindow.h"
+#include "forms/Forms.h"
+#include "forms/memory/MemoryForms.h"
+#include "os/memory/MemoryKeyStore.h"
+#include "game/SettingsStore.h"
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/SettingsBackendFixture.h"
-#include "platform/Failure.h"
-#include "settings/SettingsStore.h"
+#include "os/Failure.h"
+#include "game/SettingsStore.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace kestrix::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Failure.h"
-#include "platform/Files.h"
+#include "os/Failure.h"
+#include "os/Files.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {

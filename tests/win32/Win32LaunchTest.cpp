@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "launcher/LaunchGame.h"
-#include "platform/Files.h"
-#include "platform/Forms.h"
-#include "platform/Process.h"
-#include "platform/memory/MemoryBackend.h"
+#include "game/LaunchGame.h"
+#include "os/Files.h"
+#include "forms/Forms.h"
+#include "os/Process.h"
+#include "forms/memory/MemoryForms.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace kestrix {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/FailureOf.h"
-#include "platform/KeyStore.h"
-#include "platform/win32/Win32OsApi.h"
+#include "os/KeyStore.h"
+#include "os/win32/Win32Api.h"
 
 namespace win32test {
 

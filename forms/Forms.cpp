@@ -1,0 +1,574 @@
+// The forms layer's own logic: control state, user input, focus, showing, the dispatcher.
+#include "forms/Forms.h"
+
+#include <algorithm>
+
+#include "os/Failure.h"
+#include "os/Files.h"
+#include "os/TextLines.h"
+
+namespace platform {
+
+TApplication* Application = nullptr;
+
+const char* KindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label: return "label";
+        case ControlKind::Button: return "button";
+        case ControlKind::CheckBox: return "check box";
+        case ControlKind::TrackBar: return "track bar";
+        case ControlKind::ComboBox: return "combo box";
+        case ControlKind::ListBox: return "list box";
+        case ControlKind::FileListBox: return "file list box";
+        case ControlKind::Memo: return "memo";
+        case ControlKind::Edit: return "edit";
+        case ControlKind::GroupBox: return "group box";
+        case ControlKind::Panel: return "panel";
+        case ControlKind::Picture: return "picture";
+    }
+    return "control";
+}
+
+std::string ShownCaption(const std::string& caption) {
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" keeps one, "&x" keeps x
+        shown += caption[i];
+    }
+    return shown;
+}
+
+char AcceleratorOf(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        const char next = caption[i + 1];
+        if (next == '&') {
+            ++i;
+            continue;
+        }
+        return next >= 'A' && next <= 'Z' ? static_cast<char>(next - 'A' + 'a') : next;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The estimate of text sizes for backends without fonts
+
+namespace {
+// Advance of a character in an 11-pixel sans serif, close to the classic dialog font.
+int AdvanceAt11(unsigned char c) {
+    if (c >= 0x80 && c < 0xC0) return 0;  // a UTF-8 continuation byte: counted with its lead byte
+    switch (c) {
+        case 'i': case 'j': case 'l': case 'I': case '.': case ',': case ':': case ';':
+        case '\'': case '!': case '|':
+            return 2;
+        case 'f': case 'r': case 't': case ' ': case '-': case '(': case ')': case '[': case ']':
+        case '/': case '\\': case '"':
+            return 3;
+        case 'm': case 'w':
+            return 8;
+        case 'M': case 'W':
+            return 9;
+        default:
+            break;
+    }
+    if (c >= 'a' && c <= 'z') return 5;
+    if (c >= 'A' && c <= 'Z') return 7;
+    return 6;
+}
+}  // namespace
+
+TextExtent FormsBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
+    int width = 0;
+    for (const unsigned char c : shownText) width += AdvanceAt11(c);
+    width = width * font.Height / 11;
+    if (font.Bold) width += width / 10;
+    return {width, (font.Height * 23 + 19) / 20};
+}
+
+// ---------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TForm& form, TControl* parent, ControlKind kind, std::string name, Rect bounds)
+    : form_(form), parent_(parent), kind_(kind), name_(std::move(name)), bounds_(bounds) {}
+
+void TControl::Notify(Property what) const {
+    if (peer_) peer_->Changed(what);
+}
+
+void TControl::Fire(const std::function<void()>& handler) const {
+    if (handler && Application) Application->Dispatch(handler);
+}
+
+void TControl::SetBounds(const Rect& bounds) {
+    bounds_ = bounds;
+    Notify(Property::Bounds);
+}
+
+void TControl::SetText(std::string text) {
+    if (text_ == text) return;
+    text_ = std::move(text);
+    Notify(Property::Text);
+    Restyled();
+}
+
+void TControl::SetHint(const std::string& hint) {
+    hint_ = hint;
+    Notify(Property::Hint);
+}
+
+void TControl::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    Notify(Property::Enabled);
+}
+
+void TControl::SetVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    Notify(Property::Visible);
+}
+
+const FontSpec& TControl::EffectiveFont() const { return font_ ? *font_ : form_.Font; }
+
+bool TControl::AcceptsInput() const {
+    for (const TControl* c = this; c; c = c->parent_) {
+        if (!c->enabled_ || !c->visible_) return false;
+    }
+    return form_.AcceptsInput();
+}
+
+TLabel::TLabel(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Label, std::move(name), bounds) {}
+
+Rect TLabel::FittedBounds() const {
+    Rect fitted = Bounds();
+    if (!AutoSize) return fitted;
+    const FontSpec& font = EffectiveFont();
+    const std::string shown = ShownCaption(Text());
+    if (!WordWrap) {
+        const TextExtent extent = Backend().MeasureText(font, shown);
+        fitted.Width = extent.Width;
+        fitted.Height = extent.Height;
+        return fitted;
+    }
+    // Words go onto a line while they fit in the designed width; a longer word gets a line.
+    int lines = 1;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= shown.size()) {
+        std::size_t end = shown.find(' ', start);
+        if (end == std::string::npos) end = shown.size();
+        const std::string word = shown.substr(start, end - start);
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && Backend().MeasureText(font, longer).Width > fitted.Width) {
+            ++lines;
+            line = word;
+        } else {
+            line = longer;
+        }
+        start = end + 1;
+    }
+    fitted.Height = lines * Backend().MeasureText(font, "X").Height;
+    return fitted;
+}
+
+void TLabel::Restyled() {
+    const Rect fitted = FittedBounds();
+    const Rect& now = Bounds();
+    if (fitted.Width != now.Width || fitted.Height != now.Height) SetBounds(fitted);
+}
+
+TButton::TButton(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Button, std::move(name), bounds) {}
+
+bool TButton::UserClick() {
+    if (!AcceptsInput()) return false;
+    Fire(OnClick);
+    return true;
+}
+
+TCheckBox::TCheckBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::CheckBox, std::move(name), bounds) {}
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    Notify(Property::Checked);
+}
+
+bool TCheckBox::UserToggle() {
+    if (!AcceptsInput()) return false;
+    SetChecked(!checked_);
+    Fire(OnClick);
+    return true;
+}
+
+TTrackBar::TTrackBar(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::TrackBar, std::move(name), bounds) {}
+
+void TTrackBar::SetRange(int min, int max) {
+    min_ = min;
+    max_ = std::max(min, max);
+    position_ = std::clamp(position_, min_, max_);
+    Notify(Property::Position);
+}
+
+void TTrackBar::SetPosition(int position) {
+    const int clamped = std::clamp(position, min_, max_);
+    if (clamped == position_) return;
+    position_ = clamped;
+    Notify(Property::Position);
+}
+
+bool TTrackBar::UserMoveTo(int position) {
+    if (!AcceptsInput()) return false;
+    const int before = position_;
+    SetPosition(position);
+    if (position_ != before) Fire(OnChange);
+    return true;
+}
+
+TComboBox::TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::ComboBox, std::move(name), bounds) {}
+
+void TComboBox::SetItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    Notify(Property::Items);
+}
+
+bool TComboBox::UserType(const std::string& text) {
+    if (!AcceptsInput()) return false;
+    SetText(text);
+    return true;
+}
+
+bool TComboBox::UserPick(std::size_t index) {
+    if (!AcceptsInput() || index >= items_.size()) return false;
+    SetText(items_[index]);
+    return true;
+}
+
+TListBox::TListBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::ListBox, std::move(name), bounds) {}
+
+void TListBox::SetItems(std::vector<std::string> items) {
+    items_ = std::move(items);
+    Notify(Property::Items);
+}
+
+TFileListBox::TFileListBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::FileListBox, std::move(name), bounds) {}
+
+void TFileListBox::ListFolder(const std::string& folder) {
+    // The mask is "*.<ext>"; the OS layer matches the extension in any letter case.
+    auto entries = ListPlainFiles(folder, mask_.substr(1));
+    directory_ = folder;
+    items_ = std::move(entries);
+    Notify(Property::Items);
+}
+
+TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Memo, std::move(name), bounds) {}
+
+void TMemo::LoadFromFile(const std::string& name) {
+    const std::string bytes = ReadWholeFile(name);
+    TextLines text = NormaliseLineEnds(bytes);
+    if (text.Text.size() > Capacity) throw Failure("Text exceeds memo capacity");
+    TakeText(std::move(text.Text), text.CutAtZeroByte);
+}
+
+void TMemo::TakeText(std::string text, bool cut) {
+    utf8_ = IsValidUtf8(text);
+    unencodable_.clear();
+    if (Text() == text) {
+        Notify(Property::Text);  // the display may change with the encoding
+    } else {
+        SetText(std::move(text));
+    }
+    cutAtZero_ = cut;  // after the text: a file that starts with a zero byte loads as empty
+}
+
+void TMemo::Restyled() {
+    // An emptied memo holds nothing of a file any more, so nothing of it is missing either.
+    if (Text().empty()) cutAtZero_ = false;
+}
+
+bool TMemo::UserType(const std::string& text) {
+    if (!AcceptsInput()) return false;
+    SetText(text);
+    return true;
+}
+
+TEdit::TEdit(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Edit, std::move(name), bounds) {}
+
+bool TEdit::UserType(const std::string& text) {
+    if (!AcceptsInput()) return false;
+    SetText(text);
+    return true;
+}
+
+TGroupBox::TGroupBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::GroupBox, std::move(name), bounds) {}
+
+TPanel::TPanel(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Panel, std::move(name), bounds) {}
+
+TImage::TImage(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TControl(form, parent, ControlKind::Picture, std::move(name), bounds) {}
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+
+TMenuItem::TMenuItem(TMainMenu& menu, std::string name, std::string caption)
+    : menu_(menu), name_(std::move(name)), caption_(std::move(caption)) {}
+
+TMenuItem& TMenuItem::Add(std::string name, std::string caption) {
+    items_.push_back(std::make_unique<TMenuItem>(menu_, std::move(name), std::move(caption)));
+    return *items_.back();
+}
+
+bool TMenuItem::UserClick() {
+    if (!menu_.Form().AcceptsInput() || !items_.empty()) return false;
+    if (OnClick && Application) Application->Dispatch(OnClick);
+    return true;
+}
+
+TMainMenu::TMainMenu(TForm& form, std::string name) : form_(form), name_(std::move(name)) {}
+
+TMenuItem& TMainMenu::Add(std::string name, std::string caption) {
+    items_.push_back(std::make_unique<TMenuItem>(*this, std::move(name), std::move(caption)));
+    return *items_.back();
+}
+
+namespace {
+TMenuItem* FindIn(const std::vector<std::unique_ptr<TMenuItem>>& items, const std::string& name) {
+    for (const auto& item : items) {
+        if (item->Name() == name) return item.get();
+        if (TMenuItem* found = FindIn(item->Items(), name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TMenuItem* TMainMenu::Find(const std::string& name) const { return FindIn(items_, name); }
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(std::string name) : name_(std::move(name)) {}
+
+TForm::~TForm() {
+    // Peers refer to their controls; drop them first.
+    peer_.reset();
+    for (auto& control : controls_) control->SetPeer(nullptr);
+}
+
+void TForm::Adopt(std::unique_ptr<TControl> control) {
+    if (control->Parent()) control->Parent()->children_.push_back(control.get());
+    controls_.push_back(std::move(control));
+}
+
+TMainMenu& TForm::AddMenu(std::string name) {
+    Menu = std::make_unique<TMainMenu>(*this, std::move(name));
+    return *Menu;
+}
+
+TControl* TForm::FindControl(const std::string& name) const {
+    for (const auto& control : controls_) {
+        if (control->Name() == name) return control.get();
+    }
+    return nullptr;
+}
+
+namespace {
+// Containers take part in the order by their own TabOrder and are entered depth first.
+void CollectFocus(std::vector<TControl*> level, std::vector<TControl*>& chain) {
+    std::stable_sort(level.begin(), level.end(), [](const TControl* a, const TControl* b) {
+        return a->TabOrder() < b->TabOrder();
+    });
+    for (TControl* control : level) {
+        const bool container =
+            control->Kind() == ControlKind::GroupBox || control->Kind() == ControlKind::Panel;
+        if (container) {
+            CollectFocus(control->Children(), chain);
+        } else if (control->TakesFocus() && control->Visible()) {
+            chain.push_back(control);
+        }
+    }
+}
+}  // namespace
+
+std::vector<TControl*> TForm::FocusChain() const {
+    std::vector<TControl*> top;
+    for (const auto& control : controls_) {
+        if (!control->Parent()) top.push_back(control.get());
+    }
+    std::vector<TControl*> chain;
+    CollectFocus(top, chain);
+    return chain;
+}
+
+void TForm::RunShowHandler() {
+    if (OnShow && Application) Application->Dispatch(OnShow);
+}
+
+void TForm::Show() {
+    if (visible_) return;
+    RunShowHandler();
+    if (!Realised()) Backend().Realise(*this);
+    visible_ = true;
+    modal_ = false;
+    Backend().ShowForm(*this);
+    shownBefore_ = true;
+}
+
+int TForm::ShowModal() {
+    if (visible_) return 0;
+    RunShowHandler();
+    if (!Realised()) Backend().Realise(*this);
+    visible_ = true;
+    modal_ = true;
+    if (!focused_) {
+        const auto chain = FocusChain();
+        if (!chain.empty()) focused_ = chain.front();
+    }
+    Backend().RunModal(*this);
+    shownBefore_ = true;
+    return 0;
+}
+
+void TForm::Close() {
+    if (!visible_) return;
+    visible_ = false;
+    modal_ = false;
+    Backend().HideForm(*this);
+}
+
+void TForm::UserClose() {
+    if (!AcceptsInput()) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    Close();
+}
+
+bool TForm::AcceptsInput() const {
+    if (!visible_) return false;
+    const TForm* top = Application ? Application->ActiveModal() : nullptr;
+    return top == nullptr || top == this;
+}
+
+void TForm::SetFocus(TControl* control) {
+    if (focused_ == control) return;
+    TControl* before = focused_;
+    focused_ = control;
+    if (before) before->Notify(Property::Focus);
+    if (control) control->Notify(Property::Focus);
+}
+
+void TForm::UserKey(Key key) {
+    if (!AcceptsInput()) return;
+    switch (key) {
+        case Key::Tab:
+        case Key::ShiftTab: {
+            std::vector<TControl*> chain;
+            for (TControl* c : FocusChain()) {
+                if (c->AcceptsInput()) chain.push_back(c);
+            }
+            if (chain.empty()) return;
+            auto at = std::find(chain.begin(), chain.end(), focused_);
+            std::size_t index = 0;
+            if (at != chain.end()) {
+                const auto here = static_cast<std::size_t>(at - chain.begin());
+                index = key == Key::Tab ? (here + 1) % chain.size()
+                                        : (here + chain.size() - 1) % chain.size();
+            }
+            SetFocus(chain[index]);
+            return;
+        }
+        case Key::Enter:
+            if (focused_ && focused_->Kind() == ControlKind::Button) {
+                static_cast<TButton*>(focused_)->UserClick();
+            }
+            return;
+        case Key::Escape:
+            return;  // closes nothing and cancels nothing
+    }
+}
+
+bool TForm::UserAccelerator(char letter) {
+    if (!AcceptsInput() || letter == 0) return false;
+    const char wanted = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    for (const auto& control : controls_) {
+        if (AcceleratorOf(control->Text()) != wanted || !control->AcceptsInput()) continue;
+        if (control->Kind() == ControlKind::Button) return static_cast<TButton&>(*control).UserClick();
+        if (control->Kind() == ControlKind::CheckBox) return static_cast<TCheckBox&>(*control).UserToggle();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+    // Windows are destroyed in the reverse order of their creation.
+    while (!forms_.empty()) forms_.pop_back();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    Backend().TitleChanged(title);
+}
+
+void TApplication::SetShowHint(bool on) {
+    showHint_ = on;
+    Backend().HintsChanged(on);
+}
+
+void TApplication::AdoptForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (!mainForm_ || terminated_) return;
+    mainForm_->Show();
+    if (!terminated_) Backend().RunMainLoop();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    Backend().Terminate();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    return Backend().MessageBox(text, caption, flags);
+}
+
+void TApplication::ShowError(const std::string& message) {
+    Backend().MessageBox(message + ".", title_, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& failure) {
+        ShowError(failure.what());
+    }
+}
+
+TForm* TApplication::ActiveModal() const {
+    TForm* top = nullptr;
+    for (const auto& form : forms_) {
+        if (form->Visible() && form->Modal()) top = form.get();
+    }
+    return top;
+}
+
+}  // namespace platform

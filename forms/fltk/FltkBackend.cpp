@@ -1,0 +1,193 @@
+// The FLTK backend: start-up of FLTK, the main and nested loops, key routing to the forms, boxes.
+#include "forms/fltk/FltkBackend.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_RGB_Image.H>
+#include <FL/Fl_Tooltip.H>
+
+#include <cctype>
+#include <cmath>
+
+#include "forms/fltk/FltkDrawing.h"
+#include "forms/fltk/FltkForm.h"
+#include "forms/fltk/FltkIcons.h"
+#include "forms/fltk/FltkMessageBox.h"
+#include "forms/fltk/FltkX11.h"
+
+namespace platform {
+
+FormsBackend& Backend() { return fltk::Fltk(); }
+
+namespace fltk {
+
+FltkBackend& Fltk() {
+    static FltkBackend backend;
+    return backend;
+}
+
+namespace {
+// The window whose form gets a key: the modal window when there is one, else the focus's.
+FltkForm* FormForKeys(Fl_Window* window) {
+    if (Fl_Window* modal = Fl::modal()) return FormOfWindow(modal);
+    if (Fl_Widget* focus = Fl::focus()) return FormOfWindow(focus->top_window());
+    return FormOfWindow(window);
+}
+
+// Tab, Escape and Enter on a form are the forms layer's (FLTK would follow the drawing order,
+// hide the window, or give Enter to the widget); true when the key was taken.
+bool RouteKey(Fl_Window* window) {
+    FltkForm* form = FormForKeys(window);
+    if (!form) return false;
+    TForm& f = form->Form();
+    const bool modifiers = (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0;
+    switch (Fl::event_key()) {
+        case FL_Tab:
+            if (modifiers) return false;
+            f.UserKey((Fl::event_state() & FL_SHIFT) ? TForm::Key::ShiftTab : TForm::Key::Tab);
+            return true;
+        case FL_Escape:
+            f.UserKey(TForm::Key::Escape);
+            return true;
+        case FL_Enter:
+        case FL_KP_Enter:
+            if (modifiers || !f.Focused() || f.Focused()->Kind() != ControlKind::Button) return false;
+            f.UserKey(TForm::Key::Enter);
+            return true;
+        default:
+            break;
+    }
+    // Alt with a letter presses the control whose caption marks it, as the layer decides.
+    const int key = Fl::event_key();
+    if ((Fl::event_state() & FL_ALT) && !(Fl::event_state() & (FL_CTRL | FL_META)) && key < 0x80 &&
+        std::isalnum(key)) {
+        return f.UserAccelerator(static_cast<char>(key));
+    }
+    return false;
+}
+
+// A click or a key may have moved FLTK's focus; the form learns which control has it.
+void SyncFocus() {
+    Fl_Widget* focus = Fl::focus();
+    FltkForm* form = focus ? FormOfWindow(focus->top_window()) : nullptr;
+    if (!form) return;
+    TControl* control = form->ControlOf(focus);
+    if (control && control->TakesFocus() && form->Form().Focused() != control) form->Form().SetFocus(control);
+}
+
+int Route(int event, Fl_Window* window) {
+    static int depth = 0;
+    if (event == FL_KEYBOARD && !Fl::grab() && RouteKey(window)) return 1;
+    ++depth;
+    const int used = Fl::handle_(event, window);
+    --depth;
+    if (depth == 0) SyncFocus();
+    return used;
+}
+
+// The icons come ready drawn from the build, so start-up only hands their pixels over.
+void SetIcons() {
+    static Fl_RGB_Image* icons[kWindowIconCount] = {};
+    for (int i = 0; i < kWindowIconCount; ++i) {
+        const WindowIcon& icon = kWindowIcons[i];
+        icons[i] = new Fl_RGB_Image(icon.Rgba, icon.Size, icon.Size, 4);
+    }
+    Fl_Window::default_icons(const_cast<const Fl_RGB_Image**>(icons), kWindowIconCount);
+}
+}  // namespace
+
+void FltkBackend::Start() {
+    if (started_) return;
+    started_ = true;
+    OpenDisplay();
+    if (!scaleChosen_) scale_ = Scale(Scale::FromResources(DesktopResources()));
+    // The classic dialog grey; FLTK derives its bevel shades from it.
+    Fl::background(0xD4, 0xD0, 0xC8);
+    Fl::background2(0xFF, 0xFF, 0xFF);
+    Fl::foreground(0x00, 0x00, 0x00);
+    Fl::set_color(FL_SELECTION_COLOR, 0x0A, 0x24, 0x6A);
+    Fl::visible_focus(1);
+    const FltkFont font = ResolveFont(FontSpec{}, scale_);
+    FL_NORMAL_SIZE = font.Size;
+    Fl_Tooltip::font(font.Face);
+    Fl_Tooltip::size(font.Size);
+    Fl_Tooltip::color(fl_rgb_color(0xFF, 0xFF, 0xE1));
+    Fl_Tooltip::textcolor(FL_BLACK);
+    Fl_Tooltip::enable(hints_ ? 1 : 0);
+    Fl::event_dispatch(Route);
+    SetIcons();
+    if (!title_.empty()) Fl_Window::default_xclass(title_.c_str());
+}
+
+void FltkBackend::UseScale(double factor) {
+    scale_ = Scale(factor);
+    scaleChosen_ = true;
+}
+
+FltkForm& FltkBackend::PeerOf(TForm& form) {
+    if (!form.Realised()) Realise(form);
+    return *static_cast<FltkForm*>(form.FormPeer());
+}
+
+void FltkBackend::Realise(TForm& form) {
+    Start();
+    form.SetPeer(std::make_unique<FltkForm>(form, scale_, title_));
+}
+
+void FltkBackend::ShowForm(TForm& form) { PeerOf(form).Show(false); }
+
+void FltkBackend::RunModal(TForm& form) {
+    FltkForm& peer = PeerOf(form);
+    peer.Show(true);
+    while (form.Visible() && !terminated_ && peer.Window().shown()) Fl::wait();
+}
+
+void FltkBackend::HideForm(TForm& form) {
+    if (form.Realised()) PeerOf(form).Hide();
+}
+
+void FltkBackend::RunMainLoop() {
+    Start();
+    while (!terminated_ && Fl::first_window()) Fl::wait();
+    while (Fl_Window* window = Fl::first_window()) window->hide();
+}
+
+void FltkBackend::Terminate() { terminated_ = true; }
+
+Fl_Window* FltkBackend::ActiveWindow() const {
+    if (!Application) return nullptr;
+    TForm* form = Application->ActiveModal();
+    if (!form || !form->Visible()) form = Application->MainForm();
+    if (!form || !form->Visible() || !form->Realised()) return nullptr;
+    return &static_cast<FltkForm*>(form->FormPeer())->Window();
+}
+
+int FltkBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    Start();
+    MessageWindow box(text, caption, flags, scale_);
+    box.xclass(title_.c_str());
+    box.iconlabel(title_.c_str());
+    return RunMessageBox(box, ActiveWindow(), terminated_);
+}
+
+TextExtent FltkBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
+    Start();
+    int w = 0, h = 0;
+    MeasurePlain(shownText, ResolveFont(font, scale_), w, h);
+    const double f = scale_.Factor();
+    return {static_cast<int>(std::ceil(w / f - 1e-9)), static_cast<int>(std::ceil(h / f - 1e-9))};
+}
+
+void FltkBackend::HintsChanged(bool on) {
+    hints_ = on;
+    if (started_) Fl_Tooltip::enable(on ? 1 : 0);
+}
+
+void FltkBackend::TitleChanged(const std::string& title) {
+    title_ = title;
+    if (started_) Fl_Window::default_xclass(title_.c_str());
+    for (FltkForm* form : RealisedForms()) form->ApplyTitle(title_);
+}
+
+}  // namespace fltk
+}  // namespace platform

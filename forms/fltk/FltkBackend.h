@@ -1,0 +1,53 @@
+// The FLTK forms backend of the Linux program: realises forms as FLTK windows and runs FLTK's loop.
+#pragma once
+
+#include <string>
+
+#include "forms/Forms.h"
+#include "forms/fltk/FltkScale.h"
+
+class Fl_Window;
+
+namespace platform::fltk {
+
+class FltkForm;
+
+class FltkBackend : public FormsBackend {
+public:
+    void Realise(TForm& form) override;
+    void ShowForm(TForm& form) override;
+    void RunModal(TForm& form) override;
+    void HideForm(TForm& form) override;
+    void RunMainLoop() override;
+    void Terminate() override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void HintsChanged(bool on) override;
+    void TitleChanged(const std::string& title) override;
+    // One line of text in the stand-in font, in layout pixels.
+    TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+
+    // Opens the display when the program has not (FLTK ends the process when there is none)
+    // and sets FLTK up: stand-in fonts, classic colours, tooltips, key routing, icons, scale.
+    void Start();
+    const Scale& GetScale() const { return scale_; }
+    // Uses this factor instead of the desktop's; set before the first realisation.
+    void UseScale(double factor);
+    bool Terminated() const { return terminated_; }
+    // Forgets an earlier Terminate, for a program (or a test) that runs again.
+    void Revive() { terminated_ = false; }
+    // The window a message box is centred over: the topmost modal form, else the main form.
+    Fl_Window* ActiveWindow() const;
+
+private:
+    FltkForm& PeerOf(TForm& form);
+    bool started_ = false;
+    bool scaleChosen_ = false;
+    bool terminated_ = false;
+    bool hints_ = false;
+    Scale scale_;
+    std::string title_;
+};
+
+FltkBackend& Fltk();
+
+}  // namespace platform::fltk

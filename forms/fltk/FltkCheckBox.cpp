@@ -1,0 +1,95 @@
+// Check boxes: drawn as the classic dialogs draw them; a user toggle goes to the control.
+#include "forms/fltk/FltkCheckBox.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include "forms/fltk/FltkForm.h"
+
+namespace platform::fltk {
+
+namespace {
+// The box and the gap to the caption, in layout pixels; the captions of the layouts are
+// measured against this geometry.
+constexpr int kBoxSize = 12;
+constexpr int kCaptionLeft = 14;
+}  // namespace
+
+CheckWidget::CheckWidget(const FltkFont& font, const Scale& scale)
+    : Fl_Check_Button(0, 0, 1, 1), font_(font), scale_(scale) {
+    box(FL_FLAT_BOX);
+}
+
+Rect CheckWidget::CaptionBox() const {
+    const int left = scale_(kCaptionLeft);
+    return {x() + left, y(), w() - left, h()};
+}
+
+void CheckWidget::DrawBox(int bx, int by, int size) const {
+    const bool on = active_r() != 0;
+    // Sunken two-pixel edge: grey and black above and left, white and light grey below and right.
+    fl_color(on ? FL_WHITE : color());
+    fl_rectf(bx, by, size, size);
+    fl_color(fl_rgb_color(0x80, 0x80, 0x80));
+    fl_xyline(bx, by, bx + size - 2);
+    fl_yxline(bx, by, by + size - 2);
+    fl_color(FL_BLACK);
+    fl_xyline(bx + 1, by + 1, bx + size - 3);
+    fl_yxline(bx + 1, by + 1, by + size - 3);
+    fl_color(FL_WHITE);
+    fl_xyline(bx, by + size - 1, bx + size - 1);
+    fl_yxline(bx + size - 1, by, by + size - 1);
+    fl_color(color());
+    fl_xyline(bx + 1, by + size - 2, bx + size - 2);
+    fl_yxline(bx + size - 2, by + 1, by + size - 2);
+    if (!value()) return;
+    // The tick: a short stroke down to the right, then a long one up to the right.
+    fl_color(on ? FL_BLACK : fl_rgb_color(0x80, 0x80, 0x80));
+    const int inner = size - 4;
+    const int stroke = scale_(3) > 0 ? scale_(3) : 1;
+    const int ix = bx + 2, iy = by + 2;
+    for (int k = 0; k < stroke; ++k) {
+        const int a = ix + inner / 5, b = iy + inner * 2 / 5 + k;
+        const int c = ix + inner * 2 / 5, d = iy + inner * 3 / 5 + k;
+        const int e = ix + inner - inner / 5, f = iy + inner / 5 + k;
+        fl_line(a, b, c, d);
+        fl_line(c, d, e, f);
+    }
+}
+
+void CheckWidget::draw() {
+    draw_box(box(), color());
+    const int size = scale_(kBoxSize);
+    DrawBox(x(), y() + (h() - size) / 2, size);
+    const Rect caption = CaptionBox();
+    const char* text = label() ? label() : "";
+    DrawCaption(text, font_, caption, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, active_r() != 0);
+    if (Fl::focus() == this && *text) {
+        int tw = 0, th = 0;
+        MeasureLabel(text, font_, tw, th);
+        const int ty = caption.Top + (caption.Height - th) / 2;
+        DrawFocusRect(caption.Left - 1, ty - 1, tw + 2 < caption.Width + 1 ? tw + 2 : caption.Width + 1, th + 2);
+    }
+}
+
+FltkCheckBox::FltkCheckBox(FltkForm& owner, TCheckBox& box)
+    : FltkControl(owner, box), box_(box), widget_(new CheckWidget(Font(), owner.GetScale())) {
+    widget_->callback(Toggled, this);
+}
+
+void FltkCheckBox::Toggled(Fl_Widget*, void* peer) {
+    auto& self = *static_cast<FltkCheckBox*>(peer);
+    // FLTK has flipped the widget already; the control flips itself and runs the handler.
+    if (!self.box_.UserToggle()) self.Refresh(Property::Checked);
+}
+
+void FltkCheckBox::Refresh(Property what) {
+    if (what == Property::Text) widget_->copy_label(LabelOf(box_.Text()).c_str());
+    if (what == Property::Checked) widget_->value(box_.Checked() ? 1 : 0);
+}
+
+std::vector<TextSpot> FltkCheckBox::Texts() const {
+    return {{LabelOf(box_.Text()), true, widget_->CaptionBox(), Font()}};
+}
+
+}  // namespace platform::fltk

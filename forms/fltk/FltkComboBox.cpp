@@ -1,0 +1,239 @@
+// Combo boxes: typing goes to the control as it happens; the drop-down list and the arrow keys pick items.
+#include "forms/fltk/FltkComboBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Hold_Browser.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+#include "forms/fltk/FltkEdit.h"
+#include "forms/fltk/FltkForm.h"
+
+namespace platform::fltk {
+
+namespace {
+constexpr int kButtonWidth = 16;
+constexpr int kDropRows = 8;
+
+// The list window: it holds the pointer while it is down; a click outside closes it.
+class DropWindow : public Fl_Double_Window {
+public:
+    DropWindow(FltkComboBox& owner, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), owner_(owner) {}
+
+    int handle(int event) override {
+        switch (event) {
+            case FL_PUSH:
+                if (!Fl::event_inside(0, 0, w(), h())) {
+                    owner_.CloseList();
+                    return 1;
+                }
+                break;
+            case FL_RELEASE:
+                if (Fl::event_inside(0, 0, w(), h())) {
+                    Fl_Double_Window::handle(event);
+                    owner_.PickFromList();
+                    return 1;
+                }
+                return 1;
+            case FL_KEYBOARD:
+                switch (Fl::event_key()) {
+                    case FL_Escape:
+                    case FL_Tab: owner_.CloseList(); return 1;
+                    case FL_Enter:
+                    case FL_KP_Enter: owner_.PickFromList(); return 1;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+        return Fl_Double_Window::handle(event);
+    }
+
+private:
+    FltkComboBox& owner_;
+};
+}  // namespace
+
+ComboInput::ComboInput(FltkComboBox& owner) : Fl_Input(0, 0, 1, 1), owner_(owner) {}
+
+int ComboInput::handle(int event) {
+    if (event == FL_KEYBOARD) {
+        const int key = Fl::event_key();
+        const bool alt = (Fl::event_state() & FL_ALT) != 0;
+        if (key == FL_F + 4 || (alt && (key == FL_Down || key == FL_Up))) {
+            owner_.DropDown();
+            return 1;
+        }
+        if (!(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) && (key == FL_Down || key == FL_Up)) {
+            owner_.Step(key == FL_Down ? 1 : -1);
+            return 1;
+        }
+    }
+    return Fl_Input::handle(event);
+}
+
+ComboWidget::ComboWidget(FltkComboBox& owner, const Scale& scale)
+    : Fl_Group(0, 0, 1, 1), owner_(owner), scale_(scale), input_(new ComboInput(owner)) {
+    end();
+    resizable(nullptr);
+    box(FL_DOWN_BOX);
+    color(FL_WHITE);
+    input_->box(FL_FLAT_BOX);
+    input_->color(FL_WHITE);
+}
+
+Rect ComboWidget::Button() const {
+    const int bw = scale_(kButtonWidth);
+    const int dy = Fl::box_dy(box());
+    return {x() + w() - Fl::box_dx(box()) - bw, y() + dy, bw, h() - Fl::box_dh(box())};
+}
+
+Rect ComboWidget::TextArea() const {
+    const Rect b = Button();
+    const int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
+    return {x() + dx, y() + dy, b.Left - x() - dx, h() - Fl::box_dh(box())};
+}
+
+void ComboWidget::resize(int X, int Y, int W, int H) {
+    Fl_Widget::resize(X, Y, W, H);
+    const Rect t = TextArea();
+    input_->resize(t.Left, t.Top, t.Width, t.Height);
+}
+
+void ComboWidget::draw() {
+    draw_box(box(), color());
+    draw_children();
+    const Rect b = Button();
+    const bool down = owner_.DroppedDown();
+    draw_box(down ? FL_DOWN_BOX : FL_UP_BOX, b.Left, b.Top, b.Width, b.Height, FL_BACKGROUND_COLOR);
+    // The arrow: a small black triangle pointing down.
+    const int half = std::max(2, b.Width / 4);
+    const int cx = b.Left + b.Width / 2 + (down ? 1 : 0), cy = b.Top + b.Height / 2 + (down ? 1 : 0);
+    fl_color(active_r() ? FL_BLACK : fl_rgb_color(0x80, 0x80, 0x80));
+    fl_polygon(cx - half, cy - half / 2, cx + half, cy - half / 2, cx, cy + half / 2 + 1);
+}
+
+int ComboWidget::handle(int event) {
+    if (event == FL_PUSH) {
+        const Rect b = Button();
+        if (Fl::event_inside(b.Left, b.Top, b.Width, b.Height)) {
+            if (Fl::visible_focus()) input_->take_focus();
+            owner_.DropDown();
+            return 1;
+        }
+    }
+    return Fl_Group::handle(event);
+}
+
+FltkComboBox::FltkComboBox(FltkForm& owner, TComboBox& combo)
+    : FltkControl(owner, combo), combo_(combo), widget_(new ComboWidget(*this, owner.GetScale())) {
+    widget_->Input().when(FL_WHEN_CHANGED);
+    widget_->Input().callback(Typed, this);
+}
+
+FltkComboBox::~FltkComboBox() {
+    if (drop_) {
+        if (Fl::grab() == drop_.get()) Fl::grab(nullptr);
+        drop_->hide();
+    }
+}
+
+void FltkComboBox::ApplyFont() { ApplyInputFont(widget_->Input(), Font()); }
+
+void FltkComboBox::Typed(Fl_Widget*, void* peer) {
+    auto& self = *static_cast<FltkComboBox*>(peer);
+    if (!self.combo_.UserType(self.widget_->Input().value())) self.Refresh(Property::Text);
+}
+
+void FltkComboBox::Refresh(Property what) {
+    if (what == Property::Text) {
+        ComboInput& input = widget_->Input();
+        if (combo_.Text() != input.value()) input.value(combo_.Text().c_str());
+    }
+    if (what == Property::Items && drop_) CloseList();
+    if (what == Property::Enabled) widget_->redraw();
+}
+
+std::vector<TextSpot> FltkComboBox::Texts() const {
+    const Rect area = widget_->TextArea();
+    std::vector<TextSpot> texts{{combo_.Text(), false, area, Font()}};
+    for (const auto& item : combo_.Items()) texts.push_back({item, false, area, Font()});
+    return texts;
+}
+
+bool FltkComboBox::DroppedDown() const { return drop_ != nullptr; }
+
+Fl_Hold_Browser* FltkComboBox::DropList() const { return list_; }
+
+void FltkComboBox::DropDown() {
+    if (drop_) {
+        CloseList();
+        return;
+    }
+    if (!combo_.AcceptsInput() || combo_.Items().empty()) return;
+    Fl_Window* window = widget_->window();
+    if (!window) return;
+    fl_font(Font().Face, Font().Size);
+    const int rowHeight = fl_height();
+    const int rows = std::min<int>(kDropRows, static_cast<int>(combo_.Items().size()));
+    const int h = rows * rowHeight + 2;
+    const int x = window->x_root() + widget_->x();
+    int y = window->y_root() + widget_->y() + widget_->h();
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_xywh(sx, sy, sw, sh, x, y);
+    if (y + h > sy + sh) y = window->y_root() + widget_->y() - h;
+
+    Fl_Group* saved = Fl_Group::current();
+    Fl_Group::current(nullptr);
+    drop_ = std::make_unique<DropWindow>(*this, x, y, widget_->w(), h);
+    list_ = new Fl_Hold_Browser(0, 0, widget_->w(), h);
+    drop_->end();
+    Fl_Group::current(saved);
+    drop_->set_override();
+    list_->box(FL_BORDER_BOX);
+    list_->color(FL_WHITE);
+    list_->format_char(0);
+    list_->textfont(Font().Face);
+    list_->textsize(Font().Size);
+    list_->clear_visible_focus();
+    const auto& items = combo_.Items();
+    for (const auto& item : items) list_->add(item.c_str());
+    const auto at = std::find(items.begin(), items.end(), combo_.Text());
+    if (at != items.end()) {
+        const int line = static_cast<int>(at - items.begin()) + 1;
+        list_->select(line);
+        list_->middleline(line);
+    }
+    drop_->show();
+    Fl::grab(drop_.get());
+    widget_->redraw();
+}
+
+void FltkComboBox::PickFromList() {
+    const int line = list_ ? list_->value() : 0;
+    CloseList();
+    if (line > 0) combo_.UserPick(static_cast<std::size_t>(line - 1));
+}
+
+void FltkComboBox::CloseList() {
+    if (!drop_) return;
+    if (Fl::grab() == drop_.get()) Fl::grab(nullptr);
+    drop_->hide();
+    // The list may be closing from inside its own event handling.
+    Fl::delete_widget(drop_.release());
+    list_ = nullptr;
+    widget_->redraw();
+}
+
+void FltkComboBox::Step(int by) {
+    const auto& items = combo_.Items();
+    if (items.empty()) return;
+    const auto at = std::find(items.begin(), items.end(), combo_.Text());
+    const int last = static_cast<int>(items.size()) - 1;
+    const int next = at == items.end() ? 0 : std::clamp(static_cast<int>(at - items.begin()) + by, 0, last);
+    if (at == items.end() || next != at - items.begin()) combo_.UserPick(static_cast<std::size_t>(next));
+}
+
+}  // namespace platform::fltk

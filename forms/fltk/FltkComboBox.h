@@ -1,0 +1,76 @@
+// The combo box peer: an editable text field with a button that drops down the list of items.
+#pragma once
+
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Input.H>
+
+#include <memory>
+
+#include "forms/fltk/FltkControl.h"
+
+class Fl_Double_Window;
+class Fl_Hold_Browser;
+
+namespace platform::fltk {
+
+class FltkComboBox;
+
+class ComboInput : public Fl_Input {
+public:
+    ComboInput(FltkComboBox& owner);
+    int handle(int event) override;
+
+private:
+    FltkComboBox& owner_;
+};
+
+class ComboWidget : public Fl_Group {
+public:
+    ComboWidget(FltkComboBox& owner, const Scale& scale);
+    void draw() override;
+    int handle(int event) override;
+    void resize(int x, int y, int w, int h) override;
+    ComboInput& Input() const { return *input_; }
+    // The drop-down button at the right end.
+    Rect Button() const;
+    // Where the edit text is drawn.
+    Rect TextArea() const;
+
+private:
+    FltkComboBox& owner_;
+    Scale scale_;
+    ComboInput* input_;
+};
+
+class FltkComboBox : public FltkControl {
+public:
+    FltkComboBox(FltkForm& owner, TComboBox& combo);
+    ~FltkComboBox() override;
+    Fl_Widget& Widget() const override { return *widget_; }
+    Fl_Widget& FocusWidget() const override { return widget_->Input(); }
+    std::vector<TextSpot> Texts() const override;
+
+    TComboBox& Combo() const { return combo_; }
+    // Drops the list down below the field (above it when the screen ends first).
+    void DropDown();
+    bool DroppedDown() const;
+    // Picks the item before or after the one the text names, as the arrow keys do.
+    void Step(int by);
+    // The drop-down list while it is down (nullptr otherwise).
+    Fl_Hold_Browser* DropList() const;
+    void PickFromList();
+    void CloseList();
+
+protected:
+    void Refresh(Property what) override;
+    void ApplyFont() override;
+
+private:
+    static void Typed(Fl_Widget*, void* peer);
+    TComboBox& combo_;
+    ComboWidget* widget_;
+    std::unique_ptr<Fl_Double_Window> drop_;
+    Fl_Hold_Browser* list_ = nullptr;
+};
+
+}  // namespace platform::fltk

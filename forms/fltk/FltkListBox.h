@@ -1,0 +1,24 @@
+// The list box peer, for list boxes and file list boxes: a plain list of the control's items.
+#pragma once
+
+#include <FL/Fl_Hold_Browser.H>
+
+#include "forms/fltk/FltkControl.h"
+
+namespace platform::fltk {
+
+class FltkListBox : public FltkControl {
+public:
+    FltkListBox(FltkForm& owner, TControl& list);
+    Fl_Widget& Widget() const override { return *widget_; }
+
+protected:
+    void Refresh(Property what) override;
+    void ApplyFont() override;
+
+private:
+    const std::vector<std::string>& Items() const;
+    Fl_Hold_Browser* widget_;
+};
+
+}  // namespace platform::fltk

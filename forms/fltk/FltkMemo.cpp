@@ -1,0 +1,119 @@
+// Memos: the bytes shown through the memo text conversion, every user edit turned back into bytes, the scroll bar.
+#include "forms/fltk/FltkMemo.h"
+
+#include <FL/Fl.H>
+
+#include <cstdlib>
+
+#include "os/TextLines.h"
+#include "forms/fltk/FltkForm.h"
+#include "forms/fltk/FltkMemoText.h"
+
+namespace platform::fltk {
+
+MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
+    end();
+    buffer(&buffer_);
+    scrollbar_width(0);  // the memo's own bar stands at the right instead
+    mVScrollBar->clear_visible_focus();
+    mHScrollBar->clear_visible_focus();
+    box(FL_FLAT_BOX);
+    color(FL_WHITE);
+}
+
+MemoEditor::~MemoEditor() { buffer(nullptr); }
+
+void MemoEditor::draw() {
+    Fl_Text_Editor::draw();
+    // Every scroll, edit and resize of the text ends in a draw.
+    if (auto* memo = static_cast<MemoWidget*>(parent())) memo->SyncBar();
+}
+
+MemoWidget::MemoWidget(bool scrollBar, int barWidth)
+    : Fl_Group(0, 0, 1, 1), editor_(new MemoEditor), barWidth_(scrollBar ? barWidth : 0) {
+    if (scrollBar) {
+        bar_ = new Fl_Scrollbar(0, 0, 1, 1);
+        bar_->type(FL_VERTICAL);
+        bar_->clear_visible_focus();
+        bar_->callback(Scrolled, this);
+        bar_->linesize(1);
+    }
+    end();
+    resizable(nullptr);
+    box(FL_DOWN_BOX);
+    color(FL_WHITE);
+}
+
+void MemoWidget::resize(int X, int Y, int W, int H) {
+    Fl_Widget::resize(X, Y, W, H);
+    const int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
+    const int innerW = W - Fl::box_dw(box()), innerH = H - Fl::box_dh(box());
+    editor_->resize(X + dx, Y + dy, innerW - barWidth_, innerH);
+    if (bar_) bar_->resize(X + dx + innerW - barWidth_, Y + dy, barWidth_, innerH);
+    SyncBar();
+}
+
+int MemoWidget::handle(int event) {
+    if (event == FL_MOUSEWHEEL && bar_ && bar_->active()) return bar_->handle(event);
+    return Fl_Group::handle(event);
+}
+
+void MemoWidget::SyncBar() {
+    if (!bar_) return;
+    const int visible = editor_->VisibleLines(), lines = editor_->Lines() + 1;
+    if (lines <= visible) {
+        bar_->value(1, 1, 1, 1);
+        bar_->deactivate();
+        return;
+    }
+    bar_->activate();
+    bar_->value(editor_->TopLine(), visible, 1, lines);
+}
+
+void MemoWidget::Scrolled(Fl_Widget*, void* memo) {
+    auto& self = *static_cast<MemoWidget*>(memo);
+    self.editor_->scroll(static_cast<int>(self.bar_->value()), 0);
+}
+
+FltkMemo::FltkMemo(FltkForm& owner, TMemo& memo)
+    : FltkControl(owner, memo), memo_(memo), widget_(new MemoWidget(memo.VerticalScrollBar, owner.GetScale()(16))) {
+    if (memo.WordWrap) Editor().wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    Editor().Buffer().add_modify_callback(Modified, this);
+}
+
+void FltkMemo::Modified(int, int inserted, int deleted, int, const char*, void* peer) {
+    auto& self = *static_cast<FltkMemo*>(peer);
+    if (self.updating_ || (inserted == 0 && deleted == 0)) return;
+    self.UserEdited();
+}
+
+void FltkMemo::UserEdited() {
+    char* shown = Editor().Buffer().text();
+    MemoBytes bytes = BytesOfShown(shown, utf8_);
+    std::free(shown);
+    memo_.SetUnencodableCharacter(bytes.Unencodable);
+    updating_ = true;
+    const bool taken = memo_.UserType(bytes.Bytes);
+    updating_ = false;
+    if (!taken) Refresh(Property::Text);
+}
+
+void FltkMemo::ApplyFont() {
+    Editor().textfont(Font().Face);
+    Editor().textsize(Font().Size);
+    Editor().textcolor(Font().Color);
+}
+
+void FltkMemo::Refresh(Property what) {
+    if (what != Property::Text || updating_) return;
+    const std::string& bytes = memo_.Text();
+    utf8_ = memo_.ShownAsUtf8() && IsValidUtf8(bytes);
+    updating_ = true;
+    Editor().Buffer().text(ShownText(bytes, utf8_).c_str());
+    updating_ = false;
+    Editor().insert_position(0);
+    Editor().scroll(0, 0);
+    widget_->SyncBar();
+}
+
+}  // namespace platform::fltk

@@ -1,0 +1,72 @@
+// The memo peer: a wrapping multi-line editor with a vertical scroll bar over the memo's bytes.
+#pragma once
+
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include "forms/fltk/FltkControl.h"
+
+namespace platform::fltk {
+
+// The text area itself; it has no scroll bars of its own.
+class MemoEditor : public Fl_Text_Editor {
+public:
+    MemoEditor();
+    ~MemoEditor() override;
+    Fl_Text_Buffer& Buffer() { return buffer_; }
+    void draw() override;
+    // The lines on screen and in the text, for the memo's scroll bar.
+    int TopLine() const { return mTopLineNum; }
+    int VisibleLines() const { return mNVisibleLines; }
+    int Lines() const { return mNBufferLines; }
+    Fl_Scrollbar* Bar = nullptr;
+
+private:
+    Fl_Text_Buffer buffer_;
+};
+
+// The memo as the classic dialogs have it: a sunken frame around the text and a vertical
+// scroll bar that is always there, disabled while the whole text fits.
+class MemoWidget : public Fl_Group {
+public:
+    MemoWidget(bool scrollBar, int barWidth);
+    void resize(int x, int y, int w, int h) override;
+    int handle(int event) override;
+    MemoEditor& Editor() const { return *editor_; }
+    Fl_Scrollbar* Bar() const { return bar_; }
+    // Brings the scroll bar in line with the lines on screen.
+    void SyncBar();
+
+private:
+    static void Scrolled(Fl_Widget*, void* memo);
+    MemoEditor* editor_;
+    Fl_Scrollbar* bar_ = nullptr;
+    int barWidth_;
+};
+
+class FltkMemo : public FltkControl {
+public:
+    FltkMemo(FltkForm& owner, TMemo& memo);
+    Fl_Widget& Widget() const override { return *widget_; }
+    Fl_Widget& FocusWidget() const override { return widget_->Editor(); }
+    MemoEditor& Editor() const { return widget_->Editor(); }
+    MemoWidget& Memo() const { return *widget_; }
+    // Whether the widget shows the bytes as UTF-8 (else one Windows-1252 character a byte).
+    bool ShowsUtf8() const { return utf8_; }
+
+protected:
+    void Refresh(Property what) override;
+    void ApplyFont() override;
+
+private:
+    static void Modified(int pos, int inserted, int deleted, int restyled, const char* text, void* peer);
+    void UserEdited();
+    TMemo& memo_;
+    MemoWidget* widget_;
+    bool utf8_ = true;
+    bool updating_ = false;
+};
+
+}  // namespace platform::fltk

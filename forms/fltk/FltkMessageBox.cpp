@@ -1,0 +1,126 @@
+// Message boxes: text measured for the box's size, the stop icon drawn in code, Enter and Escape press OK.
+#include "forms/fltk/FltkMessageBox.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+namespace platform::fltk {
+
+namespace {
+constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kMaxTextWidth = 480;
+constexpr int kMinWidth = 120;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+
+// The text, drawn as it is: no accelerators, no symbols.
+class MessageText : public Fl_Widget {
+public:
+    MessageText(const MessageWindow& box, const Rect& r) : Fl_Widget(r.Left, r.Top, r.Width, r.Height), box_(box) {}
+    void draw() override {
+        fl_font(box_.Font().Face, box_.Font().Size);
+        fl_color(FL_BLACK);
+        const char saved = fl_draw_shortcut;
+        fl_draw_shortcut = 0;
+        fl_draw(box_.Text().c_str(), x(), y(), w(), h(), FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_WRAP, nullptr, 0);
+        fl_draw_shortcut = saved;
+    }
+
+private:
+    const MessageWindow& box_;
+};
+
+// The stop icon: a red disc with a dark rim and a white cross.
+class StopIcon : public Fl_Widget {
+public:
+    StopIcon(int x, int y, int size) : Fl_Widget(x, y, size, size) {}
+    void draw() override {
+        const int s = w();
+        fl_color(fl_rgb_color(0x80, 0x00, 0x00));
+        fl_pie(x(), y(), s, s, 0, 360);
+        fl_color(fl_rgb_color(0xE0, 0x10, 0x10));
+        const int rim = std::max(1, s / 16);
+        fl_pie(x() + rim, y() + rim, s - 2 * rim, s - 2 * rim, 0, 360);
+        fl_color(FL_WHITE);
+        fl_line_style(FL_SOLID | FL_CAP_ROUND, std::max(2, s / 8));
+        const int a = s * 10 / 32, b = s - a - 1;
+        fl_line(x() + a, y() + a, x() + b, y() + b);
+        fl_line(x() + b, y() + a, x() + a, y() + b);
+        fl_line_style(0);
+    }
+};
+
+void Pressed(Fl_Widget*, void* box) { static_cast<MessageWindow*>(box)->hide(); }
+}  // namespace
+
+MessageWindow::MessageWindow(const std::string& text, const std::string& caption, unsigned flags, const Scale& scale)
+    : Fl_Double_Window(1, 1),
+      text_(text),
+      caption_(caption),
+      font_(ResolveFont(FontSpec{}, scale)),
+      icon_((flags & MB_ICONSTOP) != 0) {
+    const int margin = scale(kMargin), iconSize = icon_ ? scale(kIconSize) : 0;
+    int tw = 0, th = 0;
+    MeasurePlain(text_, font_, tw, th, scale(kMaxTextWidth));
+    const int textLeft = margin + (icon_ ? iconSize + margin : 0);
+    const int contentHeight = std::max(th, iconSize);
+    textBox_ = {textLeft, margin + (contentHeight - th) / 2, tw, th};
+    const int bw = scale(kButtonWidth), bh = scale(kButtonHeight);
+    const int width = std::max({textLeft + tw + margin, bw + 2 * margin, scale(kMinWidth)});
+    const int buttonTop = margin + contentHeight + margin;
+    size(width, buttonTop + bh + margin);
+
+    begin();
+    if (icon_) new StopIcon(margin, margin, iconSize);
+    new MessageText(*this, textBox_);
+    ok_ = new Fl_Button((width - bw) / 2, buttonTop, bw, bh, "OK");
+    ok_->labelfont(font_.Face);
+    ok_->labelsize(font_.Size);
+    ok_->callback(Pressed, this);
+    end();
+    label(caption_.c_str());
+    callback(Pressed, this);  // the close box answers OK too
+    set_modal();
+    size_range(w(), h(), w(), h());
+}
+
+int MessageWindow::handle(int event) {
+    if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
+        const int key = Fl::event_key();
+        if (key == FL_Enter || key == FL_KP_Enter || key == FL_Escape) {
+            hide();
+            return 1;
+        }
+    }
+    return Fl_Double_Window::handle(event);
+}
+
+void MessageWindow::CentreOver(Fl_Window* over) {
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    if (over && over->shown()) {
+        Fl::screen_xywh(sx, sy, sw, sh, over->x() + over->w() / 2, over->y() + over->h() / 2);
+    } else {
+        Fl::screen_xywh(sx, sy, sw, sh, 0);
+    }
+    int x = sx + (sw - w()) / 2, y = sy + (sh - h()) / 2;
+    if (over && over->shown()) {
+        x = over->x() + (over->w() - w()) / 2;
+        y = over->y() + (over->h() - h()) / 2;
+    }
+    position(std::clamp(x, sx, std::max(sx, sx + sw - w())), std::clamp(y, sy, std::max(sy, sy + sh - h())));
+}
+
+int RunMessageBox(MessageWindow& box, Fl_Window* over, const bool& terminated) {
+    box.CentreOver(over);
+    box.show();
+    box.OkButton().take_focus();
+    while (box.shown() && !terminated) Fl::wait();
+    box.hide();
+    return IDOK;
+}
+
+}  // namespace platform::fltk

@@ -1,0 +1,40 @@
+// Scaling of layout coordinates and font sizes, and reading the desktop's Xft.dpi.
+#include "forms/fltk/FltkScale.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::fltk {
+
+double Scale::FromResources(const char* resources) {
+    if (!resources) return 1.0;
+    static const char kName[] = "Xft.dpi:";
+    // Resource lines look like "Xft.dpi:\t144"; the name must start a line.
+    for (const char* line = resources; line && *line;) {
+        if (std::strncmp(line, kName, sizeof kName - 1) == 0) {
+            const double dpi = std::strtod(line + sizeof kName - 1, nullptr);
+            return dpi >= 144 ? dpi / 96.0 : 1.0;
+        }
+        line = std::strchr(line, '\n');
+        if (line) ++line;
+    }
+    return 1.0;
+}
+
+int Scale::operator()(int value) const {
+    if (factor_ == 1.0) return value;
+    return static_cast<int>(std::lround(value * factor_));
+}
+
+Rect Scale::Edges(const Rect& r) const {
+    const int left = (*this)(r.Left), top = (*this)(r.Top);
+    return {left, top, (*this)(r.Left + r.Width) - left, (*this)(r.Top + r.Height) - top};
+}
+
+int Scale::Font(int height) const {
+    if (factor_ == 1.0) return height;
+    return static_cast<int>(std::floor(height * factor_ + 1e-9));
+}
+
+}  // namespace platform::fltk

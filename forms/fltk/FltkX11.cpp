@@ -1,0 +1,26 @@
+// X11 resources (Xft.dpi) and the Motif window-manager hints that take the maximise box away.
+#include "forms/fltk/FltkX11.h"
+
+#include <FL/Fl_Window.H>
+#include <FL/x.H>
+
+namespace platform::fltk {
+
+void OpenDisplay() { fl_open_display(); }
+
+const char* DesktopResources() { return fl_display ? XResourceManagerString(fl_display) : nullptr; }
+
+void SetWindowFunctions(Fl_Window& window, bool minimise) {
+    if (!fl_display || !window.shown()) return;
+    constexpr long kHintFunctions = 1, kHintDecorations = 2;
+    constexpr long kFuncMove = 4, kFuncMinimise = 8, kFuncClose = 32;
+    constexpr long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimise = 32;
+    // The property's layout: flags, functions, decorations, input mode, status.
+    long hints[5] = {kHintFunctions | kHintDecorations, kFuncMove | kFuncClose | (minimise ? kFuncMinimise : 0),
+                     kDecorBorder | kDecorTitle | kDecorMenu | (minimise ? kDecorMinimise : 0), 0, 0};
+    const Atom property = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(fl_display, fl_xid(&window), property, property, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
+}
+
+}  // namespace platform::fltk

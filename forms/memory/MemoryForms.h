@@ -1,0 +1,45 @@
+// The memory forms backend: nothing is realised; tests drive the forms and read what was shown.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "forms/Forms.h"
+
+namespace platform {
+
+struct ShownBox {
+    std::string Text;
+    std::string Caption;
+    unsigned Flags = 0;
+    std::vector<std::string> FormsOnScreen;  // names of the forms visible when the box came up
+};
+
+class MemoryBackend : public FormsBackend {
+public:
+    void Realise(TForm& form) override;
+    void ShowForm(TForm& form) override;
+    void RunModal(TForm& form) override;
+    void HideForm(TForm& form) override;
+    void RunMainLoop() override;
+    void Terminate() override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void HintsChanged(bool on) override;
+    void TitleChanged(const std::string& title) override;
+
+    // Forgets everything recorded; a test calls it in its fixture.
+    void Reset();
+
+    std::vector<ShownBox> Boxes;     // every message and error box, in order; each answered OK
+    std::vector<std::string> Trail;  // "show <form>", "modal <form>", "hide <form>", "loop", "terminate"
+    std::function<void()> Session;   // the user's actions, run by the main loop
+    std::function<void(const ShownBox&)> OnBox;  // called while a box is up
+    bool HintsOn = false;
+    std::string Title;
+    bool TerminateCalled = false;
+};
+
+MemoryBackend& Memory();
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+// Builds the launch script's lines from the launch inputs and the store, and writes "kestrix.tmp".
+#include "game/LaunchScript.h"
+
+#include <cstddef>
+
+#include "game/WebAddresses.h"
+#include "os/Files.h"
+
+namespace kestrix {
+
+namespace {
+
+// An address inside the banner's 36-character frame, "-" filling both sides.
+std::string AddressLine(const std::string& address) {
+    constexpr std::size_t kInside = 34;
+    const std::size_t fill = kInside - address.size();
+    return "echo *" + std::string(fill / 2, '-') + address + std::string(fill - fill / 2, '-') + "*";
+}
+
+// Lines 1 to 12: the banner with its 36-character frame, then the client limit.
+std::vector<std::string> Banner() {
+    return {
+        "echo ",
+        "echo ************************************",
+        "echo *--==Kestrix variables accepted==--*",
+        "echo *----------------------------------*",
+        "echo *--Visit the Kestrix homepage at---*",
+        AddressLine(kKestrixHomepage),
+        "echo *----------------------------------*",
+        "echo *--Visit the Morvanel homepage at--*",
+        AddressLine(kMorvanelHomepage),
+        "echo ************************************",
+        "echo ",
+        "maxclients 32",
+    };
+}
+
+// The console cuts a line at 1,023 bytes and older engines run the rest as a new command;
+// this leaves a safe margin below that.
+constexpr std::size_t kLongestLine = 1000;
+
+// What in an inserted text would let the console read a command of its own, or nullptr.
+// ";" and line breaks end a command, an unbalanced quote drops the line, control bytes split it.
+const char* UnsafeContent(const std::string& text, std::size_t lineLength) {
+    for (const unsigned char c : text) {
+        if (c == ';') return "\";\"";
+        if (c == '"') return "a double quote";
+        if (c < 32) return "a control character";
+    }
+    if (lineLength > kLongestLine) return "more than 1,000 characters";
+    return nullptr;
+}
+
+// The keyword's line with the text inserted verbatim, or LaunchRefused naming the source.
+std::string InsertedLine(const char* keyword, const std::string& text, const std::string& source) {
+    std::string line = keyword + text;
+    if (const char* reason = UnsafeContent(text, line.size())) {
+        throw LaunchRefused("Cannot launch: " + source + " contains " + reason +
+                            ", which the game would read as a separate command.");
+    }
+    return line;
+}
+
+std::string StoredLine(const char* keyword, SettingsStore& store, const char* name) {
+    return InsertedLine(keyword, store.ReadValue(name, ""), std::string("the stored value ") + name);
+}
+
+// A custom map is picked as its file name; the game wants it without ".bsp". A typed name
+// without the extension is kept whole.
+std::string MapName(const LaunchInputs& inputs) {
+    static const std::string kExtension = ".bsp";
+    if (inputs.Custommapbox && platform::EndsWithAnyCase(inputs.MapBox, kExtension)) {
+        return inputs.MapBox.substr(0, inputs.MapBox.size() - kExtension.size());
+    }
+    return inputs.MapBox;
+}
+
+}  // namespace
+
+std::vector<std::string> BuildLaunchScript(const LaunchInputs& inputs, SettingsStore& store) {
+    std::vector<std::string> lines = Banner();
+    lines.emplace_back(inputs.TeamPlay ? "set teamplay 1" : "set teamplay 0");
+    lines.emplace_back(inputs.LatManStanding ? "set lastman 1" : "set lastman 0");
+    if (inputs.Enabledmflags) {
+        lines.push_back(StoredLine("dmflags ", store, Value::Total));
+        if (inputs.Fragcheckbox) lines.push_back(StoredLine("fraglimit ", store, Value::Fragbar));
+        if (inputs.Timecheckbox) lines.push_back(StoredLine("timelimit ", store, Value::Timebar));
+    }
+    lines.push_back(InsertedLine("map ", MapName(inputs), "the map name"));
+    lines.push_back("sv bot_skill " + std::to_string(inputs.skillbar));
+    lines.push_back("sv addbot " + std::to_string(inputs.BotSlider));
+    lines.emplace_back(inputs.VWep ? "sv vwep on" : "sv vwep off");
+    return lines;
+}
+
+void WriteLaunchScript(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    platform::WriteWholeFile(kLaunchScriptName, bytes);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,24 @@
+// The bot mod's folder inside a game directory, and entering it before one of its files is read.
+#pragma once
+
+#include <string>
+
+#include "os/Failure.h"
+#include "os/Files.h"
+
+namespace kestrix {
+
+// The game directory followed by the mod's "tavrin", joined as plain text.
+inline std::string ModFolderOf(const std::string& gameDirectory) {
+    return gameDirectory + platform::SubPathSeparator() + "tavrin";
+}
+
+// Makes the mod folder current before its file is read. When it cannot be entered the file
+// counts as missing: reading it from whatever folder is current could show another folder's.
+inline void EnterFolderOf(const std::string& modFolder, const std::string& file) {
+    if (platform::TrySetCurrentFolder(modFolder) != 0) {
+        throw platform::Failure(platform::FormatMessage("Cannot open file %s", file));
+    }
+}
+
+}  // namespace kestrix

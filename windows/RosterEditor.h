@@ -1,0 +1,34 @@
+// The bot roster editor TEditBots: the mod's "bot.cfg" loaded into a memo and written back.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "forms/Forms.h"
+
+namespace kestrix {
+
+class TEditBots : public platform::TForm {
+public:
+    TEditBots();
+
+    platform::TPanel* Panel1 = nullptr;
+    platform::TMemo* Memo1 = nullptr;
+    platform::TButton* Button2 = nullptr;
+
+    void FormShow();
+    void Button2Click();
+
+private:
+    // Shows one of the roster's own refusals; nothing is written and the editor stays open.
+    static void Refuse(const std::string& message);
+
+    // The mod folder whose roster the memo holds, so that it is never written into another
+    // installation's; nullopt while the memo belongs to no folder (empty at start, or emptied
+    // because no location was given).
+    std::optional<std::string> rosterFolder_;
+};
+
+extern TEditBots* EditBots;
+
+}  // namespace kestrix
