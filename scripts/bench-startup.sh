@@ -34,8 +34,8 @@ declare -A command=(
     [xlib]="$out/bare_xlib"
     [fltk-shared]="$out/bare_fltk-shared"
     [fltk-static]="$out/bare_fltk-static"
-    [kestrix-shared]="$out/kestrix-shared/forms/fltk/kestrix"
-    [kestrix-static]="$out/kestrix-static/forms/fltk/kestrix")
+    [kestrix-shared]="$out/kestrix-shared/kestrix"
+    [kestrix-static]="$out/kestrix-static/kestrix")
 
 # --- as a user starts it: a UTF-8 locale (the input method included), a stored game directory ----
 source tests/e2e/display.sh

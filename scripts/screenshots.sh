@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
-KESTRIX=${1:-build/linux/forms/fltk/kestrix}
+KESTRIX=${1:-build/linux/kestrix}
 if [ ! -x "$KESTRIX" ]; then
     cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build/linux --target kestrix
