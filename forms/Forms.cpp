@@ -268,13 +268,18 @@ void TFileListBox::ListFolder(const std::string& folder) {
     Notify(Property::Items);
 }
 
+namespace {
+constexpr char kTooLong[] = "Text exceeds memo capacity";
+}  // namespace
+
 TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TControl(form, parent, ControlKind::Memo, std::move(name), bounds) {}
 
 void TMemo::LoadFromFile(const std::string& name) {
-    const std::string bytes = ReadWholeFile(name);
+    // The file's size is checked before anything is read: memory stays bounded by the memo.
+    const std::string bytes = ReadWholeFile(name, Capacity, FormatMessage("Cannot open file %s", name), kTooLong);
     TextLines text = NormaliseLineEnds(bytes);
-    if (text.Text.size() > Capacity) throw Failure("Text exceeds memo capacity");
+    if (text.Text.size() > Capacity) throw Failure(kTooLong);
     TakeText(std::move(text.Text), text.CutAtZeroByte);
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "game/WebAddresses.h"
+#include "os/Failure.h"
 #include "os/Files.h"
 
 namespace kestrix {
@@ -99,7 +100,10 @@ void WriteLaunchScript(const std::vector<std::string>& lines) {
         bytes += line;
         bytes += "\r\n";
     }
-    platform::WriteWholeFile(kLaunchScriptName, bytes);
+    // The game folder may be writable by others: a link planted there is replaced, not followed.
+    platform::ReplaceWholeFile(kLaunchScriptName, bytes,
+                               platform::ReplaceRule{platform::FormatMessage("Cannot create file %s", kLaunchScriptName),
+                                                     "Stream write error", platform::AtLink::Replace});
 }
 
 }  // namespace kestrix

@@ -1,7 +1,7 @@
-// What every backend's folders and listings share: the folder-change messages and the listing's name rules.
+// What every backend's folders and files share: the folder-change messages, the read with messages, the extension test.
 #include "os/Files.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "os/Failure.h"
 
@@ -10,18 +10,6 @@ namespace platform {
 namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Case-insensitive order as a sorted list control shows it; names that differ only in case
-// keep a stable byte order.
-bool BeforeAnyCase(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
-        const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
-        if (x != y) return x < y;
-    }
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
 
 }  // namespace
 
@@ -52,6 +40,16 @@ bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
     return true;
 }
 
-void SortWithoutRegardToCase(std::vector<std::string>& names) { std::sort(names.begin(), names.end(), BeforeAnyCase); }
+std::string ReadWholeFile(const std::string& name, std::uint64_t limit, const std::string& cannotOpen,
+                          const std::string& tooLarge) {
+    FileContents contents = TryReadWholeFile(name, limit);
+    switch (contents.Status) {
+    case ReadStatus::Read: return std::move(contents.Bytes);
+    case ReadStatus::TooLarge: throw Failure(tooLarge);
+    case ReadStatus::ReadFailed: throw Failure("Stream read error");
+    default: break;
+    }
+    throw Failure(cannotOpen);
+}
 
 }  // namespace platform

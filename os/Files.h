@@ -1,6 +1,7 @@
 // Folders and whole files by bare name: the current folder, reading, writing, listing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,27 +24,89 @@ std::string CurrentFolder();
 // byte on POSIX, without regard to letter case on Windows. Nothing is looked up on disk.
 bool SameFolderName(const std::string& a, const std::string& b);
 
-// The whole file by bare name from the current folder; Failure("Cannot open file %s").
-std::string ReadWholeFile(const std::string& name);
-// Creates or truncates the file and writes the bytes; Failure("Cannot create file %s")
-// when it cannot be created, Failure("Stream write error") when the write fails part-way.
-void WriteWholeFile(const std::string& name, const std::string& bytes);
-// Replaces the file so that a failure at any step leaves the old one whole: checks that
-// the file (or, when missing, its folder) can be written ("Cannot create file %s"), writes
-// a temporary file beside it (beside a symbolic link's target) with the old file's
-// permissions, flushes it and moves it into place ("Stream write error" on failure, the
-// temporary file removed).
-void ReplaceWholeFile(const std::string& name, const std::string& bytes);
+// ---- Whole files: the one guarded way every caller reads and writes a file ----
+// Names are bare names from the current folder or paths; the caller says what it needs (its
+// size limit, its messages, what a link means) and the backend applies the same rules for all.
+
+// What a read found.
+enum class ReadStatus {
+    Read,      // Bytes hold the whole file
+    Missing,   // nothing of that name, or a dangling link
+    NotAFile,  // a FIFO, device, socket or folder, directly or through a link: never read from
+    TooLarge,    // the file's size is over the limit: nothing was read
+    OpenFailed,  // the open failed otherwise (no permission, a loop of links ...; Error says why)
+    ReadFailed,  // a read failed after a good open (Error says why)
+};
+
+struct FileContents {
+    ReadStatus Status = ReadStatus::OpenFailed;
+    std::string Bytes;  // the whole file when Read, else empty
+    int Error = 0;      // the system's error number (errno, GetLastError) for OpenFailed and ReadFailed, else 0
+};
+
+// Reads the whole file. The open never blocks (a FIFO with no writer does not hang it; POSIX
+// opens with O_NONBLOCK, Windows asks GetFileType for FILE_TYPE_DISK) and only a regular file
+// is read. The size is taken from the open file and compared with the limit before any byte
+// is read, so memory stays bounded by the limit, not by the file; a file that grows while it
+// is read is cut at limit + 1 bytes and is TooLarge as well.
+FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit);
+// The same for a caller with one message per way out: Failure(tooLarge) when TooLarge,
+// Failure("Stream read error") for ReadFailed, Failure(cannotOpen) for the rest (Missing,
+// NotAFile, OpenFailed).
+std::string ReadWholeFile(const std::string& name, std::uint64_t limit, const std::string& cannotOpen,
+                          const std::string& tooLarge);
+
+// What a replace does with a symbolic link (Windows: a reparse point) at the name.
+enum class AtLink {
+    WriteThrough,  // the link stays; its final target is replaced (made there when missing)
+    Replace,       // the link itself is replaced by a file; its target is never touched
+};
+
+struct ReplaceRule {
+    // Refused before anything is written; nothing changes. The target is not absent, a
+    // regular file or (WriteThrough) a link to one or to nothing; it is read-only; or its
+    // folder cannot take a new file.
+    std::string CannotCreate;
+    // A write, flush or the final rename failed (full disk, size limit): the old file stays
+    // whole and the temporary file is removed.
+    std::string WriteFailed;
+    AtLink Links = AtLink::WriteThrough;
+    // A file that did not exist is made private to the user (0600) rather than 0666 less the
+    // umask. POSIX only; on Windows a new file takes its folder's security either way.
+    bool PrivateWhenNew = false;
+};
+
+// Replaces the file's bytes so that a failure or a crash at any moment leaves the old file
+// or the new one, never a mix:
+// - Read-only means read-only for everyone: a target that is read-only is refused with
+//   CannotCreate even when this process could write it (root, wine as root). POSIX: a mode
+//   with no write bit at all, or one the effective user may not write (faccessat with
+//   AT_EACCESS); the folder the same way. Windows: FILE_ATTRIBUTE_READONLY.
+// - Temporaries that a killed writer left beside the target are removed first; one still
+//   being written by a live writer is left alone (POSIX: the writer holds an flock on it;
+//   Windows: it is open without FILE_SHARE_DELETE). POSIX names them "<name>.tmp.XXXXXX".
+// - The bytes go into a new temporary file in the target's own folder (so the move stays on
+//   one volume), which is flushed (fsync, FlushFileBuffers) and moved over the target
+//   (rename; MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH or
+//   ReplaceFileA); on POSIX the folder is flushed too. A hard link to the old file keeps the
+//   old bytes.
+// - The new file keeps the old one's permission bits (POSIX; and its owner when root) and its
+//   hidden and system attributes (Windows).
+// - POSIX: SIGXFSZ is ignored from the first call on, so a file size limit fails the write
+//   with WriteFailed instead of killing the process.
+void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule);
 
 // Makes the folder current (throwing Failure with the folder-change message) and lists its
 // plain, non-hidden, non-system files whose names end in the extension (".bsp") in any
 // letter case, sorted without regard to case, names as stored on disk.
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension);
 
-// The listing's name rules, one for every backend: whether a name ends in the extension in
-// any letter case, and the listing's order (without regard to case; names that differ only in
-// case in byte order).
+// Whether a name ends in the extension in any ASCII letter case; one rule for every backend.
 bool EndsWithAnyCase(const std::string& name, const std::string& ending);
+// The listing's order, as the system's sorted list control sorts for the user's locale,
+// ignoring case: POSIX by the locale's collation (wcscoll/strcoll of the case-folded names),
+// Windows by CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE). Names that still compare
+// equal are put in byte order, so the order never depends on the input's.
 void SortWithoutRegardToCase(std::vector<std::string>& names);
 
 }  // namespace platform

@@ -88,7 +88,8 @@ void TEditBots::Button2Click() {
     if (code != 0) return Refuse(FormatMessage2(kCannotEnter, folder, FolderChangeMessage(code)));
 
     // A failure part-way leaves the old roster whole; the editor then stays open.
-    ReplaceWholeFile(kRosterFile, Memo1->Text());
+    ReplaceWholeFile(kRosterFile, Memo1->Text(),
+                     ReplaceRule{FormatMessage("Cannot create file %s", kRosterFile), "Stream write error"});
     rosterFolder_ = folder;
     Close();
 }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "os/Failure.h"
+#include "os/Files.h"
+#include "os/posix/PosixFileIo.h"
 #include "os/posix/SettingsFile.h"
 
 namespace platform {
@@ -28,9 +30,10 @@ namespace {
 constexpr char kCorruptFile[] = "Settings file %s, line %d: %s";
 constexpr char kFileInUse[] = "Settings file %s is in use by another program";
 constexpr char kLockSuffix[] = ".lock";
-// Temporary files are "<file>.tmp.XXXXXX"; only the holder of the lock makes one, so any
-// found by the holder belongs to a writer that died.
-constexpr char kTempInfix[] = ".tmp.";
+// Far beyond any file the program writes; a larger one is refused before it is read.
+constexpr std::uint64_t kSizeLimit = std::uint64_t{4} << 20;
+constexpr char kTooLarge[] = "larger than 4 MiB";
+constexpr char kNotAFile[] = "cannot be read: not a regular file";
 
 // Fills each "%s" and "%d" of the pattern, in order, with the next argument.
 std::string FillPattern(const std::string& pattern, const std::vector<std::string>& arguments) {
@@ -52,44 +55,8 @@ std::string CorruptFileMessage(const std::string& path, int line, const std::str
     return FillPattern(kCorruptFile, {path, std::to_string(line), what});
 }
 
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~FileDescriptor() { Reset(); }
-
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // Closes now; false when the close reports an error (it can carry a deferred write error).
-    bool Close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-    void Reset() { Close(); }
-
-private:
-    int fd_ = -1;
-};
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using posix::Descriptor;
+using posix::ParentOf;
 
 // Creates the folder and its missing parents, private to the user as configuration folders are.
 void MakeFolders(const std::string& folder) {
@@ -100,108 +67,29 @@ void MakeFolders(const std::string& folder) {
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
+// Why the file read cannot be used, nullopt when it can (read, or not there at all).
+std::optional<std::string> ReadFault(const FileContents& read) {
+    switch (read.Status) {
+    case ReadStatus::Read:
+    case ReadStatus::Missing: return std::nullopt;
+    case ReadStatus::NotAFile: return kNotAFile;
+    case ReadStatus::TooLarge: return kTooLarge;
+    default: return std::string("cannot be read: ") + std::strerror(read.Error);
     }
-    return true;
-}
-
-// The whole file, nullopt when there is none; error is the errno of a failed read, else 0.
-std::optional<std::string> ReadAll(const std::string& path, int& error) {
-    error = 0;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno != ENOENT) error = errno;
-        return std::nullopt;
-    }
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const auto n = ::read(fd.Get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            return std::nullopt;
-        }
-        if (n == 0) return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-void RemoveLeftoverTemporaries(const std::string& filePath) {
-    const std::string folder = FolderOf(filePath);
-    const std::string prefix = BaseNameOf(filePath) + kTempInfix;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
-}
-
-// What a rename must replace: the file itself, or the target of a link the user put there.
-std::string ReplacedPath(const std::string& filePath) {
-    struct stat info {};
-    if (::lstat(filePath.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return filePath;
-    if (char* target = ::realpath(filePath.c_str(), nullptr)) {
-        std::string resolved = target;
-        std::free(target);
-        return resolved;
-    }
-    // A link to a file not made yet: the file is made where the link points, so the link stays.
-    std::string path = filePath;
-    for (int hops = 0; hops < 40 && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
-        std::vector<char> target(static_cast<std::size_t>(info.st_size) + 1);
-        const auto length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return filePath;
-        const std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next[0] == '/' ? next : FolderOf(path) + "/" + next;
-    }
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) ? filePath : path;
-}
-
-// Replaces the file by the bytes so that a crash at any moment leaves the old file or the new
-// one: a temporary file beside it, flushed, renamed over it, the folder flushed.
-bool ReplaceFile(const std::string& filePath, const std::string& bytes) {
-    const std::string target = ReplacedPath(filePath);
-    // A rename would go through a read-only file; the user made it read-only to keep it.
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) return false;
-    RemoveLeftoverTemporaries(target);
-    std::string temp = target + kTempInfix + "XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created 0600
-    if (!fd) return false;
-    bool written = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    written = fd.Close() && written;
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The new file is in place; a folder that cannot be flushed does not undo that.
-    FileDescriptor folder(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder) ::fsync(folder.Get());
-    return true;
 }
 
 enum class LockResult { Held, Busy, Unavailable };
 
 // Waits for the exclusive lock, polling so that a lock held too long gives up rather than hangs.
-LockResult TakeLock(const std::string& lockPath, std::chrono::milliseconds timeout, FileDescriptor& lock) {
-    const auto openLock = [&] { return FileDescriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)); };
+LockResult TakeLock(const std::string& lockPath, std::chrono::milliseconds timeout, Descriptor& lock) {
+    const auto openLock = [&] { return Descriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)); };
     lock = openLock();
     if (!lock && errno == ENOENT) {
         // The first opening of all: the folders are made here, once.
-        MakeFolders(FolderOf(lockPath));
+        MakeFolders(ParentOf(lockPath));
         lock = openLock();
     }
-    if (!lock) lock = FileDescriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!lock) lock = Descriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!lock) return LockResult::Unavailable;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
@@ -227,14 +115,13 @@ public:
         // Without a lock the file can still be read (it is only ever replaced whole), but
         // nothing is written back.
         locked_ = lock == LockResult::Held;
-        int error = 0;
-        auto bytes = ReadAll(filePath_, error);
-        if (error) {
-            Unusable(CorruptFileMessage(filePath_, 1, std::string("cannot be read: ") + std::strerror(error)));
+        FileContents read = TryReadWholeFile(filePath_, kSizeLimit);
+        if (const auto fault = ReadFault(read)) {
+            Unusable(CorruptFileMessage(filePath_, 1, *fault));
             return;
         }
-        existed_ = bytes.has_value();
-        if (bytes) bytes_ = std::move(*bytes);
+        existed_ = read.Status == ReadStatus::Read;
+        bytes_ = std::move(read.Bytes);
         auto parsed = ParseSettingsFile(bytes_, keyPath_);
         if (const auto* error = std::get_if<SettingsFileError>(&parsed)) {
             Unusable(CorruptFileMessage(filePath_, error->Line, error->What));
@@ -265,18 +152,19 @@ public:
     void Close() override {
         if (closed_) return;
         closed_ = true;
-        FileDescriptor lock = std::move(lock_);  // released on every way out of here
+        Descriptor lock = std::move(lock_);  // released on every way out of here
         if (unusable_ || !firstWrite_) return;
         const std::string bytes = SerialiseSettingsFile(content_, keyPath_);
         if (existed_ && bytes == bytes_) return;
-        if (!locked_ || !ReplaceFile(filePath_, bytes))
-            throw Failure(FormatMessage(kFailedToSetData, *firstWrite_));
+        const std::string failed = FormatMessage(kFailedToSetData, *firstWrite_);
+        if (!locked_) throw Failure(failed);
+        ReplaceWholeFile(filePath_, bytes, ReplaceRule{failed, failed, AtLink::WriteThrough, true});
     }
 
 private:
     void Unusable(std::string message) {
         unusable_ = std::move(message);
-        lock_.Reset();  // nothing will be written, so nobody need wait for this opening
+        lock_.Close();  // nothing will be written, so nobody need wait for this opening
     }
 
     void Usable(const char* closedPattern, const std::string& name) const {
@@ -286,7 +174,7 @@ private:
 
     std::string filePath_;
     std::string keyPath_;
-    FileDescriptor lock_;
+    Descriptor lock_;
     bool locked_ = false;
     bool closed_ = false;
     std::optional<std::string> unusable_;

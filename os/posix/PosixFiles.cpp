@@ -1,54 +1,33 @@
-// Folders and whole files on POSIX: folder changes in the Windows numbering, atomic replace, listings.
+// Folders and whole files on POSIX: folder changes in the Windows numbering, guarded reads, atomic replace, listings.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <mutex>
 #include <vector>
 
 #include "os/Failure.h"
 #include "os/Files.h"
+#include "os/posix/PosixFileIo.h"
 
 namespace platform {
 
-namespace {
+namespace posix {
 
-// The Windows error numbers that the program's messages are keyed by.
-constexpr int kFileNotFound = 2;
-constexpr int kPathNotFound = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    // Closes now, so that a failed close can be reported.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool Descriptor::Close() {
+    const int fd = std::exchange(fd_, -1);
+    return fd < 0 || ::close(fd) == 0;
 }
 
-// The folder that holds the path's last component: "." for a bare name.
 std::string ParentOf(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::size_t slash = path.rfind('/');
@@ -61,6 +40,25 @@ std::string LastComponentOf(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace posix
+
+namespace {
+
+// The Windows error numbers that the program's messages are keyed by.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+
+using posix::Descriptor;
+using posix::LastComponentOf;
+using posix::ParentOf;
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -125,6 +123,71 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// Read-only for everyone: root may write through a mode without write bits, the user meant
+// the file (or folder) to stay as it is all the same.
+bool Writable(const std::string& path, const struct stat& info, int access) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0;
+}
+
+constexpr char kTemporaryInfix[] = ".tmp.";
+
+// Removes the temporaries of writers that died before their rename. A live writer holds an
+// flock on its temporary until the rename, so it is left alone.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
+    const std::string prefix = base + kTemporaryInfix;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) leftovers.emplace_back(entry->d_name);
+    }
+    for (const auto& name : leftovers) {
+        Descriptor file(::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info;
+        if (file && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+void IgnoreFileSizeSignal() {
+    // A size limit (ulimit -f) would otherwise end the program without a word at the write.
+    static std::once_flag once;
+    std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
+}
+
+// A temporary file being written beside the target; removed unless it was renamed into place.
+class Temporary {
+public:
+    explicit Temporary(std::string pattern) : path_(std::move(pattern)) {
+        file_ = Descriptor(::mkostemp(&path_[0], O_CLOEXEC));
+        error_ = errno;
+        if (!file_) path_.clear();
+    }
+    ~Temporary() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    bool Made() const { return file_.Valid(); }
+    int Error() const { return error_; }
+    int Get() const { return file_.Get(); }
+    bool MoveTo(const std::string& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+        path_.clear();
+        return true;
+    }
+
+private:
+    std::string path_;
+    Descriptor file_;
+    int error_ = 0;
+};
+
 }  // namespace
 
 const char* SubPathSeparator() { return "/"; }
@@ -147,69 +210,126 @@ std::string CurrentFolder() {
 
 bool SameFolderName(const std::string& a, const std::string& b) { return a == b; }
 
-std::string ReadWholeFile(const std::string& name) {
-    // O_NONBLOCK keeps a FIFO of that name from hanging the open; it is refused below.
-    Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
+    FileContents result;
+    const auto fail = [&](ReadStatus status, int error) {
+        result.Status = status;
+        result.Error = status == ReadStatus::OpenFailed || status == ReadStatus::ReadFailed ? error : 0;
+        result.Bytes.clear();
+        return result;
+    };
+    // A device is not even opened (opening some has effects); the fstat below closes the race.
     struct stat info;
-    if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        throw Failure(FormatMessage("Cannot open file %s", name));
-    }
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::vector<char> chunk(64 * 1024);
+    if (::stat(name.c_str(), &info) != 0) return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::OpenFailed, errno);
+    if (!S_ISREG(info.st_mode)) return fail(ReadStatus::NotAFile, 0);
+    // O_NONBLOCK: a FIFO put there after the stat must not hang the open; fstat refuses it.
+    Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file) return fail(errno == ENOENT ? ReadStatus::Missing : ReadStatus::OpenFailed, errno);
+    if (::fstat(file.Get(), &info) != 0) return fail(ReadStatus::OpenFailed, errno);
+    if (!S_ISREG(info.st_mode)) return fail(ReadStatus::NotAFile, 0);
+    if (static_cast<std::uint64_t>(info.st_size) > limit) return fail(ReadStatus::TooLarge, 0);
+
+    result.Bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    char probe;  // one byte past the size tells a file that grew meanwhile
     for (;;) {
-        const ssize_t got = ::read(file.Get(), chunk.data(), chunk.size());
+        const bool atEnd = done == result.Bytes.size();
+        const ssize_t got = ::read(file.Get(), atEnd ? &probe : &result.Bytes[done], atEnd ? 1 : result.Bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail(ReadStatus::ReadFailed, errno);
         if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw Failure("Stream read error");
+        if (atEnd) {
+            if (result.Bytes.size() >= limit) return fail(ReadStatus::TooLarge, 0);
+            result.Bytes.push_back(probe);
         }
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        done += static_cast<std::size_t>(got);
     }
-    return bytes;
+    result.Bytes.resize(done);
+    result.Status = ReadStatus::Read;
+    return result;
 }
 
-void WriteWholeFile(const std::string& name, const std::string& bytes) {
-    Descriptor file(::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.Valid()) throw Failure(FormatMessage("Cannot create file %s", name));
-    if (!WriteAll(file.Get(), bytes) || !file.Close()) throw Failure("Stream write error");
-}
-
-void ReplaceWholeFile(const std::string& name, const std::string& bytes) {
-    const std::string target = FinalTargetOf(name);
+void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
+    IgnoreFileSizeSignal();
+    const std::string target = rule.Links == AtLink::WriteThrough ? FinalTargetOf(name) : name;
     const std::string folder = ParentOf(target);
-    const Failure cannotCreate(FormatMessage("Cannot create file %s", name));
 
     struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists) {
-        if (!S_ISREG(old.st_mode)) throw cannotCreate;
-        Descriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-        if (!probe.Valid()) throw cannotCreate;
+    bool exists = ::lstat(target.c_str(), &old) == 0;
+    if (exists && S_ISLNK(old.st_mode)) {
+        // Written through, a link still here is a loop or cannot be read; replaced, it is
+        // simply gone after the rename and its target never touched.
+        if (rule.Links == AtLink::WriteThrough) throw Failure(rule.CannotCreate);
+        exists = false;
     }
-    // The temporary file needs the folder as well, even when the file itself is writable.
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) throw cannotCreate;
+    if (exists && (!S_ISREG(old.st_mode) || !Writable(target, old, W_OK))) throw Failure(rule.CannotCreate);
+    struct stat folderInfo;
+    if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) ||
+        !Writable(folder, folderInfo, W_OK | X_OK)) {
+        throw Failure(rule.CannotCreate);
+    }
 
-    std::string temporary = Joined(folder, "." + LastComponentOf(target) + ".XXXXXX");
-    Descriptor file(::mkostemp(&temporary[0], O_CLOEXEC));
-    if (!file.Valid()) throw Failure("Stream write error");
-
-    bool written = ::fchmod(file.Get(), exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask())) == 0;
+    const std::string base = LastComponentOf(target);
+    RemoveLeftoverTemporaries(folder, base);
+    Temporary temporary(Joined(folder, base + kTemporaryInfix + "XXXXXX"));
+    if (!temporary.Made()) {
+        const int error = temporary.Error();
+        throw Failure(error == EACCES || error == EPERM || error == EROFS ? rule.CannotCreate : rule.WriteFailed);
+    }
+    // Held until the rename, so that another writer's clean-up leaves this one alone.
+    const bool locked = ::flock(temporary.Get(), LOCK_EX | LOCK_NB) == 0;
+    const mode_t mode = exists ? (old.st_mode & 07777) : rule.PrivateWhenNew ? 0600 : (0666 & ~CurrentUmask());
+    bool written = locked && ::fchmod(temporary.Get(), mode) == 0;
     if (written && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Keeps a file of another owner with that owner; only root can, and nobody else needs to.
-        if (::fchown(file.Get(), old.st_uid, old.st_gid) != 0) {
+        if (::fchown(temporary.Get(), old.st_uid, old.st_gid) != 0) {
         }
     }
-    written = written && WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
-    written = file.Close() && written;
-    written = written && ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        throw Failure("Stream write error");
-    }
+    written = written && WriteAll(temporary.Get(), bytes) && ::fsync(temporary.Get()) == 0;
+    if (!written || !temporary.MoveTo(target)) throw Failure(rule.WriteFailed);
     // The rename itself reaches the disk with the folder; a failure here loses nothing old.
     Descriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderHandle.Valid()) ::fsync(folderHandle.Get());
+    if (folderHandle) ::fsync(folderHandle.Get());
+}
+
+namespace {
+
+// A name's place in the locale's collation with its case folded: the name as wide characters
+// of the locale's encoding, each lower-cased, through wcsxfrm. Bytes that are not of the
+// encoding stand for themselves, so every name has a key.
+std::wstring CollationKey(const std::string& name) {
+    std::wstring wide;
+    std::mbstate_t state{};
+    const char* at = name.data();
+    std::size_t left = name.size();
+    while (left > 0) {
+        wchar_t c = 0;
+        std::size_t used = std::mbrtowc(&c, at, left, &state);
+        if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) || used == 0) {
+            c = static_cast<wchar_t>(static_cast<unsigned char>(*at));
+            used = 1;
+            state = std::mbstate_t{};
+        }
+        wide.push_back(static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))));
+        at += used;
+        left -= used;
+    }
+    const std::size_t size = std::wcsxfrm(nullptr, wide.c_str(), 0);
+    std::wstring key(size + 1, L'\0');
+    std::wcsxfrm(&key[0], wide.c_str(), key.size());
+    key.resize(size);
+    return key;
+}
+
+}  // namespace
+
+void SortWithoutRegardToCase(std::vector<std::string>& names) {
+    // Keys made once a name: a folder of 10,000 maps would otherwise fold each name many times.
+    std::vector<std::pair<std::wstring, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names) keyed.emplace_back(CollationKey(name), std::move(name));
+    std::sort(keyed.begin(), keyed.end());  // equal keys: the names' bytes decide
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {

@@ -104,35 +104,56 @@ std::string CurrentFolder() {
     }
 }
 
-std::string ReadWholeFile(const std::string& name) {
+FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
+    FileContents result;
     FileHandle file(::CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid() || ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        throw Failure(FormatMessage("Cannot open file %s", name));
+    if (!file.Valid()) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            result.Status = ReadStatus::Missing;
+        } else {
+            result.Error = static_cast<int>(error);
+        }
+        return result;
     }
-    std::string bytes;
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        result.Status = ReadStatus::NotAFile;
+        return result;
+    }
     LARGE_INTEGER size;
-    if (::GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (!::GetFileSizeEx(file.Get(), &size)) {
+        result.Error = static_cast<int>(::GetLastError());
+        return result;
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) > limit) {
+        result.Status = ReadStatus::TooLarge;
+        return result;
+    }
+    result.Bytes.reserve(static_cast<std::size_t>(size.QuadPart));
     std::vector<char> chunk(64 * 1024);
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
-            throw Failure("Stream read error");
+            result.Status = ReadStatus::ReadFailed;
+            result.Error = static_cast<int>(::GetLastError());
+            result.Bytes.clear();
+            return result;
         }
         if (got == 0) break;
-        bytes.append(chunk.data(), got);
+        if (result.Bytes.size() + got > limit) {
+            result.Status = ReadStatus::TooLarge;
+            result.Bytes.clear();
+            return result;
+        }
+        result.Bytes.append(chunk.data(), got);
     }
-    return bytes;
+    result.Status = ReadStatus::Read;
+    return result;
 }
 
-void WriteWholeFile(const std::string& name, const std::string& bytes) {
-    FileHandle file(CreateForWriting(name, CREATE_ALWAYS));
-    if (!file.Valid()) throw Failure(FormatMessage("Cannot create file %s", name));
-    if (!WriteAll(file.Get(), bytes) || !file.Close()) throw Failure("Stream write error");
-}
-
-void ReplaceWholeFile(const std::string& name, const std::string& bytes) {
-    const Failure cannotCreate(FormatMessage("Cannot create file %s", name));
+void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
+    const Failure cannotCreate(rule.CannotCreate);
     const DWORD attributes = ::GetFileAttributesA(name.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists) {
@@ -158,7 +179,7 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes) {
                                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
     if (!written) {
         ::DeleteFileA(temporary);
-        throw Failure("Stream write error");
+        throw Failure(rule.WriteFailed);
     }
     // Hidden or system stays so; wine's ReplaceFileA gives the new file fresh attributes. The
     // bytes are in place by now, so a failure here is not worth failing the write for.
@@ -199,6 +220,15 @@ std::vector<std::string> ListPlainFiles(const std::string& folder, const std::st
 
     SortWithoutRegardToCase(names);
     return names;
+}
+
+void SortWithoutRegardToCase(std::vector<std::string>& names) {
+    // As a sorted list box orders its items for the user; equal names then by their bytes.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int order = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                                           b.c_str(), static_cast<int>(b.size()));
+        return order == CSTR_EQUAL ? a < b : order == CSTR_LESS_THAN;
+    });
 }
 
 }  // namespace platform

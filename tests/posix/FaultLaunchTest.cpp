@@ -70,6 +70,7 @@ TEST_F(FaultLaunchTest, AFullDiskFailsTheScriptAndStartsNothing) {
     IgnoreInSnapshots(std::string("disk/") + FullDisk::kFiller);
     const std::string game = MakeFolder("disk/game");
     MakeFolder("disk/game/baseq2");
+    WriteFileBytes(game + "/baseq2/kestrix.tmp", "the last launch's script\r\n");
     WriteFakeGame(game);
     StoreLocationByProgram(game);
     const Snapshot before = TakeSnapshot();
@@ -84,12 +85,8 @@ TEST_F(FaultLaunchTest, AFullDiskFailsTheScriptAndStartsNothing) {
     EXPECT_EQ(outcome.Findings, "");
     EXPECT_EQ(outcome.Shown, Boxes{ErrorBox("Stream write error")}) << disk.How();
     EXPECT_FALSE(Started());
-    // The script may be left created but empty; nothing of it can run, and nothing else changed.
-    const auto changed = ChangedSince(before);
-    if (!changed.empty()) {
-        EXPECT_EQ(changed, std::vector<std::string>{"disk/game/baseq2/kestrix.tmp"});
-        EXPECT_EQ(ReadFileBytes(game + "/baseq2/kestrix.tmp"), "");
-    }
+    // The old script stays whole and no temporary file is left.
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
 }
 
 // Where a hostile text enters the script: typed as the map name, or stored by hand under a

@@ -167,7 +167,7 @@ TEST_F(FaultStoreTest, AFolderInPlaceOfTheFileEndsTheStartUp) {
     ASSERT_EQ(::unlink(SettingsFile().c_str()), 0);
     ASSERT_EQ(::mkdir(SettingsFile().c_str(), 0700), 0);
     WriteFileBytes(SettingsFile() + "/mine", "the user's own file");
-    ExpectStartupEndsWith(Corrupt(1, "cannot be read: Is a directory"));
+    ExpectStartupEndsWith(Corrupt(1, "cannot be read: not a regular file"));
 }
 
 TEST_F(FaultStoreTest, ASettingsFileLinkedToAFileNotMadeYetStaysALink) {

@@ -332,7 +332,7 @@ TEST_F(FileKeyStoreTest, ACorruptFileFailsEveryReadAndWriteAndIsNeverRewritten) 
 TEST_F(FileKeyStoreTest, AnUnreadableFileFailsLikeACorruptOne) {
     ::mkdir(settings_.Folder().c_str(), 0700);
     ::mkdir(settings_.File().c_str(), 0700);  // a folder where the file should be
-    ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line 1: cannot be read: Is a directory");
+    ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line 1: cannot be read: not a regular file");
 }
 
 TEST_F(FileKeyStoreTest, AnEmptyFileIsAnEmptyStore) {

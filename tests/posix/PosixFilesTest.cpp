@@ -9,10 +9,13 @@
 
 #include "os/Failure.h"
 #include "os/Files.h"
+#include "tests/core/WholeFiles.h"
 #include "tests/posix/TestSupport.h"
 
 namespace {
 
+using kestrix::test::ReadAsMemo;
+using kestrix::test::ReplaceAs;
 using testsupport::Exists;
 using testsupport::FailureOf;
 using testsupport::ReadFileBytes;
@@ -91,21 +94,21 @@ TEST_F(PosixFilesTest, WholeFilesKeepEveryByte) {
     ASSERT_EQ(::chdir(Dir().c_str()), 0);
     const std::string bytes("a\r\nb\rc\nd\0e\xff\x80;\"", 14);
     WriteFileBytes(PathOf("bot.cfg"), std::string(5000, 'o'));  // longer than what replaces it
-    platform::WriteWholeFile("bot.cfg", bytes);
+    ReplaceAs("bot.cfg", bytes, platform::AtLink::Replace);
     EXPECT_EQ(ReadFileBytes(PathOf("bot.cfg")), bytes);
-    EXPECT_EQ(platform::ReadWholeFile("bot.cfg"), bytes);
-    platform::WriteWholeFile("empty", "");
-    EXPECT_EQ(platform::ReadWholeFile("empty"), "");
+    EXPECT_EQ(ReadAsMemo("bot.cfg"), bytes);
+    ReplaceAs("empty", "", platform::AtLink::Replace);
+    EXPECT_EQ(ReadAsMemo("empty"), "");
 }
 
 TEST_F(PosixFilesTest, FileErrors) {
     MakeFolder("folder");
     ASSERT_EQ(::chdir(Dir().c_str()), 0);
-    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("readme.txt"); }), "Cannot open file readme.txt");
-    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("folder"); }), "Cannot open file folder");
-    EXPECT_EQ(FailureOf([] { platform::WriteWholeFile("folder", "x"); }), "Cannot create file folder");
-    // A device that takes the open and refuses every byte: a write failing part-way.
-    EXPECT_EQ(FailureOf([] { platform::WriteWholeFile("/dev/full", "x"); }), "Stream write error");
+    EXPECT_EQ(FailureOf([] { ReadAsMemo("readme.txt"); }), "Cannot open file readme.txt");
+    EXPECT_EQ(FailureOf([] { ReadAsMemo("folder"); }), "Cannot open file folder");
+    EXPECT_EQ(FailureOf([] { ReplaceAs("folder", "x", platform::AtLink::Replace); }), "Cannot create file folder");
+    // A device is never written to: only a plain file is replaced.
+    EXPECT_EQ(FailureOf([] { ReplaceAs("/dev/full", "x", platform::AtLink::Replace); }), "Cannot create file /dev/full");
 }
 
 TEST_F(PosixFilesTest, WriteIntoReadOnlyFolderCannotCreate) {
@@ -113,7 +116,7 @@ TEST_F(PosixFilesTest, WriteIntoReadOnlyFolderCannotCreate) {
     KESTRIX_EXPECT_UNPRIVILEGED([&] {
         testsupport::Findings findings;
         findings.Check("chdir", ::chdir(folder.c_str()), 0);
-        findings.Check("write", FailureOf([] { platform::WriteWholeFile("kestrix.tmp", "x"); }),
+        findings.Check("write", FailureOf([] { ReplaceAs("kestrix.tmp", "x", platform::AtLink::Replace); }),
                        "Cannot create file kestrix.tmp");
         findings.Check("left nothing", Exists(folder + "/kestrix.tmp"), false);
         return findings.Text();
@@ -124,14 +127,14 @@ TEST_F(PosixFilesTest, ReplaceKeepsModeAndLeavesNoTemporaryFile) {
     const std::string folder = MakeFolder("tavrin");
     WriteFileBytes(folder + "/bot.cfg", "old bots\r\n", 0640);
     ASSERT_EQ(::chdir(folder.c_str()), 0);
-    platform::ReplaceWholeFile("bot.cfg", "new bots\r\n");
+    ReplaceAs("bot.cfg", "new bots\r\n");
     EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "new bots\r\n");
     struct stat info;
     ASSERT_EQ(::stat("bot.cfg", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
 
-    platform::ReplaceWholeFile("fresh.cfg", "made");
+    ReplaceAs("fresh.cfg", "made");
     EXPECT_EQ(ReadFileBytes(folder + "/fresh.cfg"), "made");
 }
 
@@ -141,7 +144,7 @@ TEST_F(PosixFilesTest, ReplaceWritesThroughASymbolicLink) {
     WriteFileBytes(real + "/bot.cfg", "old", 0600);
     std::filesystem::create_symlink("../real/bot.cfg", folder + "/bot.cfg");
     ASSERT_EQ(::chdir(folder.c_str()), 0);
-    platform::ReplaceWholeFile("bot.cfg", "new");
+    ReplaceAs("bot.cfg", "new");
     EXPECT_TRUE(std::filesystem::is_symlink(folder + "/bot.cfg"));
     EXPECT_EQ(ReadFileBytes(real + "/bot.cfg"), "new");
     EXPECT_EQ(NamesIn(real), std::vector<std::string>{"bot.cfg"});
@@ -158,7 +161,7 @@ TEST_F(PosixFilesTest, ReplaceRefusesWhatCannotBeWrittenAndKeepsTheOldFile) {
         testsupport::Findings findings;
         for (const auto& folder : {lockedFile, lockedFolder}) {
             findings.Check("chdir", ::chdir(folder.c_str()), 0);
-            findings.Check(folder, FailureOf([] { platform::ReplaceWholeFile("bot.cfg", "new"); }),
+            findings.Check(folder, FailureOf([] { ReplaceAs("bot.cfg", "new"); }),
                            "Cannot create file bot.cfg");
             findings.Check(folder + " kept", ReadFileBytes(folder + "/bot.cfg"), "old");
         }
@@ -176,7 +179,7 @@ TEST_F(PosixFilesTest, ReplaceThatFailsPartWayRemovesItsTemporaryFile) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
         testsupport::Findings findings;
         findings.Check("chdir", ::chdir(folder.c_str()), 0);
-        findings.Check("replace", FailureOf([] { platform::ReplaceWholeFile("bot.cfg", std::string(4096, 'b')); }),
+        findings.Check("replace", FailureOf([] { ReplaceAs("bot.cfg", std::string(4096, 'b')); }),
                        "Stream write error");
         return findings.Text();
     });

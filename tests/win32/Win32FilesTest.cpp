@@ -7,10 +7,13 @@
 
 #include "os/Failure.h"
 #include "os/Files.h"
+#include "tests/core/WholeFiles.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace {
 
+using kestrix::test::ReadAsMemo;
+using kestrix::test::ReplaceAs;
 using win32test::EntriesOf;
 using win32test::FailureOf;
 using win32test::ReadFileBytes;
@@ -101,13 +104,13 @@ TEST_F(Win32FilesTest, WholeFilesByBareNameKeepEveryByte) {
     for (int i = 0; bytes.size() < 200000; ++i) bytes += std::string("line\r\n\n\r\0\xff\x80", 11) + std::to_string(i);
 
     WriteFileBytes(PathOf("bot.cfg"), std::string(300000, 'o'));
-    platform::WriteWholeFile("bot.cfg", bytes);  // truncates the longer old file
-    EXPECT_EQ(platform::ReadWholeFile("bot.cfg"), bytes);
-    platform::WriteWholeFile("empty.cfg", "");
-    EXPECT_EQ(platform::ReadWholeFile("empty.cfg"), "");
+    ReplaceAs("bot.cfg", bytes, platform::AtLink::Replace);  // truncates the longer old file
+    EXPECT_EQ(ReadAsMemo("bot.cfg"), bytes);
+    ReplaceAs("empty.cfg", "", platform::AtLink::Replace);
+    EXPECT_EQ(ReadAsMemo("empty.cfg"), "");
 
-    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("readme.txt"); }), "Cannot open file readme.txt");
-    EXPECT_EQ(FailureOf([] { platform::ReadWholeFile("game"); }), "Cannot open file game");
+    EXPECT_EQ(FailureOf([] { ReadAsMemo("readme.txt"); }), "Cannot open file readme.txt");
+    EXPECT_EQ(FailureOf([] { ReadAsMemo("game"); }), "Cannot open file game");
 }
 
 TEST_F(Win32FilesTest, ReplaceLeavesNoTemporaryFileBehindAndTheOldFileWholeOnFailure) {
@@ -129,14 +132,14 @@ TEST_F(Win32FilesTest, ReplaceLeavesNoTemporaryFileBehindAndTheOldFileWholeOnFai
         ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
         if (c.Old) WriteFileBytes(folder + "\\bot.cfg", c.Old, c.Attributes);
 
-        const std::string failure = FailureOf([] { platform::ReplaceWholeFile("bot.cfg", "new\r\nroster"); });
+        const std::string failure = FailureOf([] { ReplaceAs("bot.cfg", "new\r\nroster"); });
         EXPECT_EQ(failure, c.Failure ? c.Failure : "(no failure)");
         EXPECT_EQ(ReadFileBytes(folder + "\\bot.cfg"), c.Failure ? c.Old : "new\r\nroster");
         EXPECT_EQ(EntriesOf(folder), std::vector<std::string>{"bot.cfg"});
         const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
         EXPECT_EQ(::GetFileAttributesA((folder + "\\bot.cfg").c_str()) & kept, c.AttributesAfter);
     }
-    EXPECT_EQ(FailureOf([] { platform::ReplaceWholeFile("nofolder\\bot.cfg", "x"); }),
+    EXPECT_EQ(FailureOf([] { ReplaceAs("nofolder\\bot.cfg", "x"); }),
               "Cannot create file nofolder\\bot.cfg");
 }
 
@@ -158,8 +161,9 @@ TEST_F(Win32FilesTest, ReadOnlyFilesAreNeitherRewrittenNorReplaced) {
     WriteFileBytes("kestrix.tmp", "old script", FILE_ATTRIBUTE_READONLY);
     WriteFileBytes("bot.cfg", "old roster", FILE_ATTRIBUTE_READONLY);
 
-    EXPECT_EQ(FailureOf([] { platform::WriteWholeFile("kestrix.tmp", "new"); }), "Cannot create file kestrix.tmp");
-    EXPECT_EQ(FailureOf([] { platform::ReplaceWholeFile("bot.cfg", "new"); }), "Cannot create file bot.cfg");
+    EXPECT_EQ(FailureOf([] { ReplaceAs("kestrix.tmp", "new", platform::AtLink::Replace); }),
+              "Cannot create file kestrix.tmp");
+    EXPECT_EQ(FailureOf([] { ReplaceAs("bot.cfg", "new"); }), "Cannot create file bot.cfg");
     EXPECT_EQ(ReadFileBytes("kestrix.tmp"), "old script");
     EXPECT_EQ(ReadFileBytes("bot.cfg"), "old roster");
     EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"bot.cfg", "kestrix.tmp"}));
