@@ -36,15 +36,24 @@ struct Stored {
 // Every message the launch may end with for one inserted text; empty when the text is safe.
 void Problems(const std::string& source, const std::string& keyword, const std::string& text,
               std::set<std::string>& out) {
-    std::set<std::string> reasons;
+    std::set<std::string> command;
     for (const char c : text) {
-        if (c == ';') reasons.insert("\";\"");
-        if (c == '"') reasons.insert("a double quote");
-        if (static_cast<unsigned char>(c) < 32) reasons.insert("a control character");
+        if (c == ';') command.insert("\";\"");
+        if (c == '"') command.insert("a double quote");
+        if (static_cast<unsigned char>(c) < 32) command.insert("a control character");
     }
-    if (keyword.size() + text.size() > 1000) reasons.insert("more than 1,000 characters");
-    for (const auto& reason : reasons)
+    std::set<std::string> comment;
+    if (text.find("/*") != std::string::npos) comment.insert("\"/*\"");
+    if (text.find("*/") != std::string::npos) comment.insert("\"*/\"");
+    if (!text.empty() && text.back() == '\\') comment.insert("a \"\\\" at its end");
+    for (const auto& reason : command)
         out.insert("Cannot launch: " + source + " contains " + reason + ", which the game would read as a separate command.");
+    for (const auto& reason : comment)
+        out.insert("Cannot launch: " + source + " contains " + reason +
+                   ", which the game's console would read as a comment or a line join.");
+    if (keyword.size() + text.size() > 1000)
+        out.insert("Cannot launch: " + source +
+                   " would make its line longer than 1,000 characters, and the game would run the rest as a separate command.");
 }
 
 // The text the reading rule gives for a stored limit, or nullopt when it is not a text.
@@ -67,6 +76,7 @@ void CheckLine(const std::string& line) {
             Fail("a line that the console would split: " + line);
     }
     if (line.size() > 1000) Fail("a line of " + std::to_string(line.size()) + " bytes");
+    if (!line.empty() && line.back() == '\\') Fail("a line that the console would join with the next: " + line);
 }
 
 platform::MemoryKeyStore& Keys() {
@@ -157,7 +167,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!problems.empty()) Fail("built a script in spite of: " + *problems.begin());
 
     if (lines.size() != 17 + inserted.size()) Fail(std::to_string(lines.size()) + " lines");
-    for (const auto& line : lines) CheckLine(line);
+    std::string script;
+    for (const auto& line : lines) {
+        CheckLine(line);
+        script += line + "\n";
+    }
+    if (script.find("/*") != std::string::npos || script.find("*/") != std::string::npos)
+        Fail("a script with a comment mark: " + script);
     if (lines[12] != (inputs.TeamPlay ? "set teamplay 1" : "set teamplay 0")) Fail("teamplay line: " + lines[12]);
     if (lines[13] != (inputs.LatManStanding ? "set lastman 1" : "set lastman 0")) Fail("lastman line: " + lines[13]);
     // Each inserted line is its keyword and the text verbatim, so its words are the text split at blanks.

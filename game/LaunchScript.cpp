@@ -42,22 +42,42 @@ constexpr std::size_t kLongestLine = 1000;
 
 // What in an inserted text would let the console read a command of its own, or nullptr.
 // ";" and line breaks end a command, an unbalanced quote drops the line, control bytes split it.
-const char* UnsafeContent(const std::string& text, std::size_t lineLength) {
+const char* CommandBreak(const std::string& text) {
     for (const unsigned char c : text) {
         if (c == ';') return "\";\"";
         if (c == '"') return "a double quote";
         if (c < 32) return "a control character";
     }
-    if (lineLength > kLongestLine) return "more than 1,000 characters";
+    return nullptr;
+}
+
+// What in an inserted text some consoles read as a comment or a line join, or nullptr: their
+// exec drops "/* ... */" across line breaks before it runs a line, and joins a line ending in
+// "\" with the next, so texts on two lines could make one command out of their halves.
+const char* CommentOrJoin(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '/' && text[i + 1] == '*') return "\"/*\"";
+        if (text[i] == '*' && text[i + 1] == '/') return "\"*/\"";
+    }
+    if (!text.empty() && text.back() == '\\') return "a \"\\\" at its end";
     return nullptr;
 }
 
 // The keyword's line with the text inserted verbatim, or LaunchRefused naming the source.
 std::string InsertedLine(const char* keyword, const std::string& text, const std::string& source) {
     std::string line = keyword + text;
-    if (const char* reason = UnsafeContent(text, line.size())) {
+    if (const char* reason = CommandBreak(text)) {
         throw LaunchRefused("Cannot launch: " + source + " contains " + reason +
                             ", which the game would read as a separate command.");
+    }
+    if (const char* reason = CommentOrJoin(text)) {
+        throw LaunchRefused("Cannot launch: " + source + " contains " + reason +
+                            ", which the game's console would read as a comment or a line join.");
+    }
+    if (line.size() > kLongestLine) {
+        throw LaunchRefused("Cannot launch: " + source +
+                            " would make its line longer than 1,000 characters, and the game would run the "
+                            "rest as a separate command.");
     }
     return line;
 }

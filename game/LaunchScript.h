@@ -26,8 +26,8 @@ struct LaunchInputs {
 
 inline constexpr char kLaunchScriptName[] = "kestrix.tmp";
 
-// An inserted text would let the game's console read a command of its own; what() is the
-// program's message "Cannot launch: ... which the game would read as a separate command."
+// An inserted text would let the game's console read a command of its own, a comment or a line
+// join; what() is the program's message "Cannot launch: ...", naming the text and what it holds.
 class LaunchRefused : public std::runtime_error {
 public:
     explicit LaunchRefused(const std::string& message) : std::runtime_error(message) {}

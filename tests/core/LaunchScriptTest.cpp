@@ -193,7 +193,10 @@ TEST_F(LaunchScriptTest, MapName) {
 }
 
 TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
-    const std::string tail = ", which the game would read as a separate command.";
+    const std::string command = ", which the game would read as a separate command.";
+    const std::string comment = ", which the game's console would read as a comment or a line join.";
+    const std::string longLine = " would make its line longer than 1,000 characters, and the game would run the rest as "
+                                 "a separate command.";
     struct Case {
         const char* What;
         std::string Map;
@@ -203,27 +206,46 @@ TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
         std::string Message;  // empty: accepted
     };
     const Case cases[] = {
-        {"semicolon in the map", "q2dm1;quit", false, nullptr, "", "the map name contains \";\""},
-        {"quote in the map", "q2dm1\"", false, nullptr, "", "the map name contains a double quote"},
-        {"line break in the map", "q2dm1\nquit", false, nullptr, "", "the map name contains a control character"},
-        {"CR in the map", "q2dm1\rquit", false, nullptr, "", "the map name contains a control character"},
-        {"tab in the map", "q2\tdm1", false, nullptr, "", "the map name contains a control character"},
-        {"unit separator in the map", "q2\x1f", false, nullptr, "", "the map name contains a control character"},
-        {"custom map file with a semicolon", "a;b.bsp", true, nullptr, "", "the map name contains \";\""},
-        {"map line of 1,001 bytes", std::string(997, 'm'), false, nullptr, "",
-         "the map name contains more than 1,000 characters"},
+        {"semicolon in the map", "q2dm1;quit", false, nullptr, "", "the map name contains \";\"" + command},
+        {"quote in the map", "q2dm1\"", false, nullptr, "", "the map name contains a double quote" + command},
+        {"line break in the map", "q2dm1\nquit", false, nullptr, "",
+         "the map name contains a control character" + command},
+        {"CR in the map", "q2dm1\rquit", false, nullptr, "", "the map name contains a control character" + command},
+        {"tab in the map", "q2\tdm1", false, nullptr, "", "the map name contains a control character" + command},
+        {"unit separator in the map", "q2\x1f", false, nullptr, "",
+         "the map name contains a control character" + command},
+        {"custom map file with a semicolon", "a;b.bsp", true, nullptr, "", "the map name contains \";\"" + command},
+        {"map line of 1,001 bytes", std::string(997, 'm'), false, nullptr, "", "the map name" + longLine},
         {"map line of 1,000 bytes", std::string(996, 'm'), false, nullptr, "", ""},
         {"custom map line of 1,000 bytes after the extension goes", std::string(996, 'm') + ".bsp", true, nullptr,
          "", ""},
-        {"semicolon in Total", "q2dm1", false, Value::Total, "0;quit", "the stored value Total contains \";\""},
+        {"semicolon in Total", "q2dm1", false, Value::Total, "0;quit", "the stored value Total contains \";\"" + command},
         {"quote in Fragbar", "q2dm1", false, Value::Fragbar, "20\"",
-         "the stored value Fragbar contains a double quote"},
+         "the stored value Fragbar contains a double quote" + command},
         {"control byte in Timebar", "q2dm1", false, Value::Timebar, "1\x01",
-         "the stored value Timebar contains a control character"},
+         "the stored value Timebar contains a control character" + command},
         {"fraglimit line of 1,001 bytes", "q2dm1", false, Value::Fragbar, std::string(991, '9'),
-         "the stored value Fragbar contains more than 1,000 characters"},
+         "the stored value Fragbar" + longLine},
         {"timelimit line of 1,000 bytes", "q2dm1", false, Value::Timebar, std::string(990, '9'), ""},
         {"DEL and high bytes stay verbatim", "q2\x7f\xff", false, Value::Total, "\x80", ""},
+        // Comments and line joins: each half alone would join a later line into its own.
+        {"comment opened by the map", "q2dm1 /*", false, nullptr, "", "the map name contains \"/*\"" + comment},
+        {"comment closed by the map", "*/set x 1", false, nullptr, "", "the map name contains \"*/\"" + comment},
+        {"comment opened by Total", "q2dm1", false, Value::Total, "0 /*",
+         "the stored value Total contains \"/*\"" + comment},
+        {"comment closed by Fragbar", "q2dm1", false, Value::Fragbar, "*/echo INJECTED",
+         "the stored value Fragbar contains \"*/\"" + comment},
+        {"comment inside Timebar", "q2dm1", false, Value::Timebar, "5/**/",
+         "the stored value Timebar contains \"/*\"" + comment},
+        {"line join at the end of Total", "q2dm1", false, Value::Total, "532 \\",
+         "the stored value Total contains a \"\\\" at its end" + comment},
+        {"line join at the end of a custom map", "q2dm1\\.bsp", true, nullptr, "",
+         "the map name contains a \"\\\" at its end" + comment},
+        {"a backslash inside, a slash and a star apart", "q2\\dm1 / * x*", false, Value::Fragbar, "/ *", ""},
+        {"a separate command reads before a comment", "a/*;", false, nullptr, "",
+         "the map name contains \";\"" + command},
+        {"a comment reads before the length", std::string(997, 'm') + "*/", false, nullptr, "",
+         "the map name contains \"*/\"" + comment},
     };
     for (const auto& c : cases) {
         keys_.Reset();
@@ -238,7 +260,7 @@ TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
         } catch (const LaunchRefused& refused) {
             message = refused.what();
         }
-        EXPECT_EQ(message, c.Message.empty() ? "" : "Cannot launch: " + c.Message + tail) << c.What;
+        EXPECT_EQ(message, c.Message.empty() ? "" : "Cannot launch: " + c.Message) << c.What;
     }
 }
 

@@ -106,19 +106,25 @@ const Source kSources[] = {
 struct TextCase {
     const char* Label;
     std::string Text;
-    const char* Refusal;  // what the message says it contains; nullptr: accepted
+    std::string Refusal;  // the message after the source's name; empty: accepted
 };
 
 TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
+    const std::string command = ", which the game would read as a separate command.";
+    const std::string comment = ", which the game's console would read as a comment or a line join.";
     const TextCase texts[] = {
-        {"semicolon", "q2dm1;quit", "\";\""},
-        {"quote", "q2dm1\" ; quit \"", "a double quote"},
-        {"line break", "q2dm1\nquit", "a control character"},
-        {"escape byte", "q2dm1\x1b[2J", "a control character"},
-        {"tab", "q2dm1\tquit", "a control character"},
-        {"4 KB of text", std::string(4096, 'k'), "more than 1,000 characters"},
-        {"8-bit bytes", "caf\xe9\xa0\xff\x80", nullptr},
-        {"blanks and DEL", "q2dm1 extra\x7fword", nullptr},
+        {"semicolon", "q2dm1;quit", " contains \";\"" + command},
+        {"quote", "q2dm1\" ; quit \"", " contains a double quote" + command},
+        {"line break", "q2dm1\nquit", " contains a control character" + command},
+        {"escape byte", "q2dm1\x1b[2J", " contains a control character" + command},
+        {"tab", "q2dm1\tquit", " contains a control character" + command},
+        {"4 KB of text", std::string(4096, 'k'),
+         " would make its line longer than 1,000 characters, and the game would run the rest as a separate command."},
+        {"comment opened", "0 /*", " contains \"/*\"" + comment},
+        {"comment closed", "*/echo INJECTED", " contains \"*/\"" + comment},
+        {"line join", "532 \\", " contains a \"\\\" at its end" + comment},
+        {"8-bit bytes", "caf\xe9\xa0\xff\x80", ""},
+        {"blanks and DEL", "q2dm1 extra\x7fword", ""},
     };
     for (const auto& source : kSources) {
         for (const auto& t : texts) {
@@ -161,10 +167,8 @@ TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
             });
             EXPECT_EQ(outcome.Findings, "");
             const std::string line = source.Keyword + t.Text + "\r\n";
-            if (t.Refusal) {
-                EXPECT_EQ(outcome.Shown,
-                          Boxes{OwnBox(std::string("Cannot launch: ") + source.Name + " contains " + t.Refusal +
-                                       ", which the game would read as a separate command.")});
+            if (!t.Refusal.empty()) {
+                EXPECT_EQ(outcome.Shown, Boxes{OwnBox(std::string("Cannot launch: ") + source.Name + t.Refusal)});
                 EXPECT_FALSE(startedAtFirst);
                 EXPECT_EQ(scriptAtFirst, "");
             } else {
