@@ -238,6 +238,7 @@ std::variant<SettingsContent, SettingsFileError> ParseSettingsFile(std::string_v
         auto line = bytes.substr(at, end - at);
         at = end + 1;
         ++number;
+        const auto raw = line;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
         if (number == 1) {
@@ -245,7 +246,10 @@ std::variant<SettingsContent, SettingsFileError> ParseSettingsFile(std::string_v
                 return SettingsFileError{number, std::string("the first line must be \"") + kSettingsFileHeader + "\""};
             continue;
         }
-        if (IsBlank(line) || line.front() == ';') continue;
+        if (IsBlank(line) || line.front() == ';') {
+            content.Kept.push_back({!keySeen, content.Entries.size(), std::string(raw)});
+            continue;
+        }
         if (!keySeen && line.front() != '[') return SettingsFileError{number, "expected the key line " + keyLine};
         if (line.front() == '[') {
             if (keySeen) return SettingsFileError{number, "a second key line"};
@@ -265,8 +269,22 @@ std::variant<SettingsContent, SettingsFileError> ParseSettingsFile(std::string_v
 }
 
 std::string SerialiseSettingsFile(const SettingsContent& content, const std::string& keyPath) {
-    std::string bytes = std::string(kSettingsFileHeader) + '\n' + SettingsKeyLine(keyPath) + '\n';
-    for (const auto& entry : content.Entries) bytes += QuoteSettingsText(entry.Name) + '=' + ValueForm(entry.Value) + '\n';
+    std::string bytes = std::string(kSettingsFileHeader) + '\n';
+    auto kept = content.Kept.begin();
+    const auto keepUpTo = [&](bool beforeKeyLine, std::size_t place) {
+        for (; kept != content.Kept.end() && (kept->BeforeKeyLine || !beforeKeyLine) &&
+               (beforeKeyLine || kept->BeforeKeyLine || kept->Place <= place);
+             ++kept) {
+            bytes += kept->Text + '\n';
+        }
+    };
+    keepUpTo(true, 0);
+    bytes += SettingsKeyLine(keyPath) + '\n';
+    for (std::size_t i = 0; i < content.Entries.size(); ++i) {
+        keepUpTo(false, i);
+        bytes += QuoteSettingsText(content.Entries[i].Name) + '=' + ValueForm(content.Entries[i].Value) + '\n';
+    }
+    keepUpTo(false, std::size_t(-1));
     return bytes;
 }
 

@@ -15,10 +15,20 @@ struct SettingsEntry {
     RawValue Value;
 };
 
-// The one key's values, in the order of the file (new names go last). No two names are the
-// same name (SameValueName).
+// A comment or blank line the user wrote by hand, kept where it was: before the key line, or
+// before the value Entries[Place] (after the last value when Place is past the end). Text is
+// the line as it was, without its LF.
+struct SettingsKeptLine {
+    bool BeforeKeyLine = false;
+    std::size_t Place = 0;
+    std::string Text;
+};
+
+// The one key's values, in the order of the file (new names go last), and the lines kept
+// between them. No two names are the same name (SameValueName).
 struct SettingsContent {
     std::vector<SettingsEntry> Entries;
+    std::vector<SettingsKeptLine> Kept;  // in the file's order
 };
 
 // Why a file is corrupt: the line (counted from 1) and what is wrong there.
@@ -37,8 +47,8 @@ std::string SettingsKeyLine(const std::string& keyPath);
 std::variant<SettingsContent, SettingsFileError> ParseSettingsFile(std::string_view bytes,
                                                                     const std::string& keyPath);
 
-// The file's bytes for the content: header, key line, one value a line, each line ended by LF.
-// Reading them back gives the same content.
+// The file's bytes for the content: header, key line, one value a line, each line ended by LF,
+// the kept lines where they were. Reading them back gives the same content.
 std::string SerialiseSettingsFile(const SettingsContent& content, const std::string& keyPath);
 
 // A text between double quotes, with the escapes of the file ("\\", "\"", "\n", "\r", "\t",

@@ -408,6 +408,35 @@ TEST_F(FileKeyStoreTest, ReadingAHandEditedFileKeepsItsComments) {
     EXPECT_EQ(ReadFileBytes(settings_.File()), bytes);
 }
 
+TEST_F(FileKeyStoreTest, WritingKeepsTheHandWrittenCommentsAndBlankLinesWhereTheyWere) {
+    settings_.WriteFile(
+        "Kestrix settings 1\r\n"
+        "; before the key line\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]\n"
+        ";\"Total\"=\"commented out\"\n"
+        "\"Total\"=\"1\"\r\n"
+        "   \t\n"
+        "\"Fragbar\"=\"20\"\n"
+        "; the end");
+    SettingsStore store;
+    store.Open();
+    store.WriteValue(Value::Total, "532");
+    store.WriteValue(Value::Timebar, "15");
+    store.Close();
+    EXPECT_EQ(ReadFileBytes(settings_.File()),
+              "Kestrix settings 1\n"
+              "; before the key line\r\n"
+              "\r\n"
+              "[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]\n"
+              ";\"Total\"=\"commented out\"\n"
+              "\"Total\"=\"532\"\n"
+              "   \t\n"
+              "\"Fragbar\"=\"20\"\n"
+              "; the end\n"
+              "\"Timebar\"=\"15\"\n");
+}
+
 TEST_F(FileKeyStoreTest, TemporariesOfADeadWriterAreCleanedByTheNextWrite) {
     settings_.WriteFile(kHeader);
     WriteFileBytes(settings_.Folder() + "/settings.reg.tmp.Ab12Cd", "half a fi");
