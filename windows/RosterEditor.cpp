@@ -20,6 +20,7 @@ constexpr char kNoLocationStored[] =
     "No Quake 2 location is stored. Enter it in Settings/Quake 2 location. Nothing was written.";
 constexpr char kLoadedElsewhere[] =
     "bot.cfg was loaded from %s, but the stored Quake 2 location is %s. Nothing was written.";
+constexpr char kNotLoaded[] = "bot.cfg in %s was not loaded into the editor. Nothing was written.";
 constexpr char kHoldsZeroByte[] =
     "bot.cfg holds a zero byte, so the editor shows only the text before it. Nothing was written.";
 constexpr char kCannotHold[] = "bot.cfg cannot hold the character %s. Nothing was written.";
@@ -57,14 +58,9 @@ void TEditBots::FormShow() {
         return;
     }
     const std::string folder = ModFolderOf(location);
+    // A failed load keeps the text, and with it the folder the text came from.
     EnterFolderOf(folder, kRosterFile);
-    try {
-        Memo1->LoadFromFile(kRosterFile);
-    } catch (const Failure&) {
-        // A folder without a roster is where a new one is made from the memo's text.
-        if (!RosterPresent()) rosterFolder_ = folder;
-        throw;
-    }
+    Memo1->LoadFromFile(kRosterFile);
     rosterFolder_ = folder;
 }
 
@@ -86,6 +82,8 @@ void TEditBots::Button2Click() {
     if (!unencodable.empty()) return Refuse(FormatMessage(kCannotHold, unencodable));
     const int code = TrySetCurrentFolder(folder);
     if (code != 0) return Refuse(FormatMessage2(kCannotEnter, folder, FolderChangeMessage(code)));
+    // Text that came from no folder makes a new roster, but never replaces one.
+    if (!rosterFolder_ && RosterPresent()) return Refuse(FormatMessage(kNotLoaded, folder));
 
     // A failure part-way leaves the old roster whole; the editor then stays open.
     ReplaceWholeFile(kRosterFile, Memo1->Text(),

@@ -23,9 +23,10 @@ private:
     // Shows one of the roster's own refusals; nothing is written and the editor stays open.
     static void Refuse(const std::string& message);
 
-    // The mod folder whose roster the memo holds, so that it is never written into another
-    // installation's; nullopt while the memo belongs to no folder (empty at start, or emptied
-    // because no location was given).
+    // The mod folder whose bot.cfg the memo's text was loaded from (or last written to), so
+    // that it is never written into another installation's; nullopt while the text came from
+    // no folder (empty at start, typed from scratch, or emptied because no location was
+    // given), which may make a new roster but never replace one.
     std::optional<std::string> rosterFolder_;
 };
 

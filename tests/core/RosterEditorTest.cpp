@@ -1,5 +1,7 @@
 // The bot roster editor: loading and writing "bot.cfg", and every refusal that keeps a roster from harm.
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -135,34 +137,119 @@ TEST_F(RosterEditorTest, ARosterIsWrittenOnlyIntoTheFolderItWasLoadedFrom) {
     EXPECT_TRUE(StoreClosedAtEveryBox());
 }
 
-TEST_F(RosterEditorTest, AFolderWithoutARosterIsWhereTheMemoMakesANewOne) {
+// The roster goes only where its text came from: a sequence of the user's, what it showed,
+// and each game folder's roster afterwards ("-" for none).
+class RosterOriginTest;
+struct OriginCase {
+    const char* Label;
+    std::function<void(RosterOriginTest&)> Session;
+    std::vector<std::string> Boxes;  // with "%a" and "%b" for the two mod folders
+    std::string RosterA;
+    std::string RosterB;
+};
+
+inline void PrintTo(const OriginCase& c, std::ostream* os) { *os << c.Label; }
+
+class RosterOriginTest : public RosterEditorTest, public ::testing::WithParamInterface<OriginCase> {
+public:
+    using RosterEditorTest::OpenEditor;
+    using RosterEditorTest::Update;
+    void StoreLocation(const std::string& game) const {
+        ClickMenu("Options1");
+        Settings->Quake2location->UserType(PathOf(game));
+        Settings->Button1->UserClick();
+    }
+    // Types the game folder (or "None Specified" for an empty name) and closes the dialog.
+    void TypeWithoutStoring(const std::string& game) const {
+        ClickMenu("Options1");
+        Settings->Quake2location->UserType(game.empty() ? std::string(kNoneSpecified) : PathOf(game));
+        Settings->UserClose();
+    }
+
+protected:
+    std::string RosterOr(const std::string& game) const {
+        return Exists(game + "/tavrin/bot.cfg") ? Roster(game) : "-";
+    }
+};
+
+TEST_P(RosterOriginTest, TheMemoIsWrittenOnlyWhereItsTextCameFrom) {
+    const auto& c = GetParam();
     Store(Value::Quakelocation, PathOf("a"));
     WriteRoster("a", "roster of a");
     MakeFolder("b/tavrin");
-    RunProgram([this] {
+    RunProgram([&] {
         OpenEditor();
-        EditBots->UserClose();
-        TypeLocation("b");
-        OpenEditor();  // "Cannot open file bot.cfg": the memo keeps a's roster, now b's to make
-        EXPECT_TRUE(EditBots->Visible());
-        EXPECT_EQ(EditBots->Memo1->Text(), "roster of a");
-        Update();  // refused: b is not the stored location
-        EditBots->UserClose();
-        ClickMenu("Options1");
-        Settings->Button1->UserClick();
-        OpenEditor();
-        Update();
+        c.Session(*this);
     });
-    const auto shown = Boxes();
-    ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], ErrorBox("Cannot open file bot.cfg"));
-    EXPECT_EQ(platform::Memory().Boxes[0].FormsOnScreen, std::vector<std::string>{"MapBox"});
-    EXPECT_EQ(shown[1], OwnBox("bot.cfg was loaded from " + ModFolder("b") + ", but the stored Quake 2 location is " +
-                               ModFolder("a") + ". Nothing was written."));
-    EXPECT_EQ(shown[2], ErrorBox("Cannot open file bot.cfg"));
-    EXPECT_EQ(Roster("b"), "roster of a");
-    EXPECT_EQ(Roster("a"), "roster of a");
+    std::vector<std::string> expected;
+    for (std::string box : c.Boxes) {
+        for (const auto& [mark, game] : {std::pair<std::string, std::string>{"%a", "a"}, {"%b", "b"}}) {
+            const auto at = box.find(mark);
+            if (at != std::string::npos) box.replace(at, mark.size(), ModFolder(game));
+        }
+        expected.push_back(box.rfind("Cannot", 0) == 0 ? ErrorBox(box) : OwnBox(box));
+    }
+    EXPECT_EQ(Boxes(), expected);
+    EXPECT_EQ(RosterOr("a"), c.RosterA);
+    EXPECT_EQ(RosterOr("b"), c.RosterB);
+    EXPECT_TRUE(StoreClosedAtEveryBox());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, RosterOriginTest,
+    ::testing::Values(
+        // B has no roster: the failed load keeps a's text, which still belongs to a.
+        OriginCase{"LoadedFromAThenBStored",
+                   [](RosterOriginTest& t) {
+                       EditBots->UserClose();
+                       t.StoreLocation("b");
+                       t.OpenEditor();
+                       EXPECT_EQ(EditBots->Memo1->Text(), "roster of a");
+                       t.Update();
+                       EXPECT_TRUE(EditBots->Visible());
+                   },
+                   {"Cannot open file bot.cfg",
+                    "bot.cfg was loaded from %a, but the stored Quake 2 location is %b. Nothing was written."},
+                   "roster of a", "-"},
+        // "None Specified" empties the memo: what it holds then was loaded from nowhere.
+        OriginCase{"EmptiedByNoneSpecifiedNotStored",
+                   [](RosterOriginTest& t) {
+                       EditBots->UserClose();
+                       t.TypeWithoutStoring("");
+                       t.OpenEditor();
+                       EXPECT_EQ(EditBots->Memo1->Text(), "");
+                       t.Update();
+                       EXPECT_TRUE(EditBots->Visible());
+                   },
+                   {"bot.cfg in %a was not loaded into the editor. Nothing was written."}, "roster of a", "-"},
+        OriginCase{"TypedFromScratchMakesANewRoster",
+                   [](RosterOriginTest& t) {
+                       EditBots->UserClose();
+                       t.TypeWithoutStoring("");
+                       t.OpenEditor();
+                       EditBots->Memo1->UserType("new roster");
+                       EditBots->UserClose();
+                       t.StoreLocation("b");
+                       t.OpenEditor();
+                       t.Update();
+                       EXPECT_FALSE(EditBots->Visible());
+                   },
+                   {"Cannot open file bot.cfg"}, "roster of a", "new roster"},
+        // Stored again, a's text goes back to a, and then belongs to nowhere else.
+        OriginCase{"BackToAWritesA",
+                   [](RosterOriginTest& t) {
+                       EditBots->UserClose();
+                       t.StoreLocation("b");
+                       t.OpenEditor();
+                       EditBots->Memo1->UserType("roster of a, edited");
+                       EditBots->UserClose();
+                       t.StoreLocation("a");
+                       t.TypeWithoutStoring("b");
+                       t.OpenEditor();
+                       t.Update();
+                   },
+                   {"Cannot open file bot.cfg", "Cannot open file bot.cfg"}, "roster of a, edited", "-"}),
+    [](const auto& info) { return std::string(info.param.Label); });
 
 // A stored location whose mod folder cannot be entered: nothing is written, the editor stays.
 struct CannotEnterCase {
