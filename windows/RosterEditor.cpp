@@ -5,7 +5,6 @@
 #include "windows/LocationDialog.h"
 #include "os/Failure.h"
 #include "os/Files.h"
-#include "os/Process.h"
 #include "game/SettingsStore.h"
 
 namespace kestrix {
@@ -33,8 +32,12 @@ std::string FormatMessage2(const std::string& pattern, const std::string& first,
     return once.substr(0, afterFirst) + FormatMessage(once.substr(afterFirst), second);
 }
 
-// Whether a file of the roster's name exists in the current folder at all, readable or not.
-bool RosterPresent() { return ProgramExists(kRosterFile); }
+// Whether the current folder holds a roster, readable or not; a folder or pipe of that name is
+// no roster, and the write refuses it on its own. A limit of 0 reads nothing.
+bool RosterPresent() {
+    const ReadStatus status = TryReadWholeFile(kRosterFile, 0).Status;
+    return status != ReadStatus::Missing && status != ReadStatus::NotAFile;
+}
 }  // namespace
 
 TEditBots::TEditBots() : TForm("EditBots") {
