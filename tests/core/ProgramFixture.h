@@ -1,15 +1,14 @@
-// What the window tests share: the memory key store and backend, a temporary folder, the program run headless.
+// What the window tests share: the memory key store and backend, the temporary folder, the program run headless.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <random>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "forms/memory/MemoryForms.h"
 #include "os/memory/MemoryKeyStore.h"
 #include "game/SettingsStore.h"
+#include "tests/core/TempFolder.h"
 
 namespace kestrix::test {
 
@@ -48,17 +48,12 @@ protected:
         platform::Memory().OnBox = [this](const platform::ShownBox&) {
             openHandlesAtBoxes_.push_back(keys_.OpenHandles());
         };
-        previous_ = std::filesystem::current_path();
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        dir_ = std::filesystem::temp_directory_path() / ("kestrix-windows-" + std::to_string(random()));
-        std::filesystem::create_directories(dir_);
+        folder_.emplace("kestrix-windows");
+        dir_ = folder_->Path();
     }
     void TearDown() override {
         platform::InstallUserKeyStore(nullptr);
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(dir_, ignored);
+        folder_.reset();
         platform::Memory().Reset();
     }
 
@@ -132,8 +127,8 @@ protected:
     std::vector<std::size_t> openHandlesAtBoxes_;
 
 private:
+    std::optional<TempFolder> folder_;
     std::filesystem::path dir_;
-    std::filesystem::path previous_;
 };
 
 }  // namespace kestrix::test

@@ -1,4 +1,4 @@
-// A temporary folder object, folder listings, and the re-run of this test program as an unprivileged user.
+// Folder listings, and the re-run of this test program as an unprivileged user.
 #include "posix/FileStoreTestSupport.h"
 
 #include <dirent.h>
@@ -29,32 +29,6 @@ bool OnPath(const std::string& program) {
 }
 
 }  // namespace
-
-FileStoreTempDir::FileStoreTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrix-filestore-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed: " + std::string(std::strerror(errno)));
-    ::chmod(pattern.c_str(), 0755);
-    path_ = pattern;
-}
-
-FileStoreTempDir::~FileStoreTempDir() {
-    // First make every folder writable again, then remove children before their folders.
-    ::nftw(
-        path_.c_str(),
-        [](const char* name, const struct stat*, int kind, FTW*) {
-            if (kind == FTW_D || kind == FTW_DNR) ::chmod(name, 0700);
-            return 0;
-        },
-        16, FTW_PHYS);
-    ::nftw(
-        path_.c_str(),
-        [](const char* name, const struct stat*, int, FTW*) {
-            ::remove(name);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-}
 
 std::vector<std::string> FileStoreList(const std::string& folder) {
     std::vector<std::string> names;

@@ -1,5 +1,7 @@
-// Helpers of the settings file store's tests: a temporary folder object, folder listings, and this program run again as uid 65534.
+// Helpers of the settings file store's tests: folder listings, and this program run again as uid 65534.
 #pragma once
+
+#include "core/TempFolder.h"
 
 #include <string>
 #include <utility>
@@ -7,21 +9,7 @@
 
 namespace kestrix::test {
 
-// A fresh folder below the system's temporary folder (mode 0755, so that an unprivileged
-// child can reach into it), removed with everything in it, read-only folders included.
-class FileStoreTempDir {
-public:
-    FileStoreTempDir();
-    ~FileStoreTempDir();
-    FileStoreTempDir(const FileStoreTempDir&) = delete;
-    FileStoreTempDir& operator=(const FileStoreTempDir&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using FileStoreTempDir = TempFolder;
 
 // The names in a folder, "." and ".." left out, sorted.
 std::vector<std::string> FileStoreList(const std::string& folder);

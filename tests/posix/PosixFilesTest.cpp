@@ -1,6 +1,7 @@
 // The POSIX folders-and-files layer: folder-change codes, whole files, atomic replace, map listings.
 #include <sys/resource.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "os/Failure.h"
 #include "os/Files.h"
+#include "tests/core/FilesContract.h"
 #include "tests/core/WholeFiles.h"
 #include "tests/posix/TestSupport.h"
 
@@ -235,3 +237,16 @@ TEST_F(PosixFilesTest, UnreadableMapsFolderFailsAndLeavesTheCurrentFolder) {
 }
 
 }  // namespace
+
+namespace kestrix::test {
+namespace {
+
+const FilesBackend kPosixFiles{"Posix", [](const std::string& name) { return ::mkfifo(name.c_str(), 0644) == 0; },
+                               "/dev/null", true, nullptr};
+
+INSTANTIATE_TEST_SUITE_P(Posix, FilesContractTest, testing::Combine(testing::Values(kPosixFiles),
+                                                                    testing::ValuesIn(FilesRows())),
+                         FilesContractName);
+
+}  // namespace
+}  // namespace kestrix::test

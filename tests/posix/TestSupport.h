@@ -1,4 +1,4 @@
-// Shared helpers of the POSIX tests: a temporary folder fixture and running a body as an unprivileged user.
+// Shared helpers of the POSIX tests: the temporary folder fixture and running a body as an unprivileged user.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "core/FailureOf.h"
+#include "core/TempFolder.h"
 
 namespace testsupport {
 
@@ -43,29 +45,14 @@ inline bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// A fresh folder, open to every user so that unprivileged children can reach it, removed
-// afterwards; the current folder is put back as it was.
+// A fresh folder for each test (see kestrix::test::TempFolder), the current folder put back.
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrix-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(&pattern[0]), nullptr) << std::strerror(errno);
-        dir_ = pattern;
-        ::chmod(dir_.c_str(), 0755);
-        previous_ = std::filesystem::current_path();
+        folder_.emplace();
+        dir_ = folder_->Path();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::current_path(previous_, ignored);
-        // Folders made unreadable by a test must become removable again.
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 dir_, std::filesystem::directory_options::skip_permission_denied, ignored);
-             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
-            if (it->is_directory(ignored) && !it->is_symlink(ignored)) ::chmod(it->path().c_str(), 0755);
-        }
-        std::filesystem::remove_all(dir_, ignored);
-    }
+    void TearDown() override { folder_.reset(); }
 
     const std::string& Dir() const { return dir_; }
     std::string PathOf(const std::string& relative) const { return dir_ + "/" + relative; }
@@ -77,8 +64,8 @@ protected:
     }
 
 private:
+    std::optional<kestrix::test::TempFolder> folder_;
     std::string dir_;
-    std::filesystem::path previous_;
 };
 
 struct ChildOutcome {

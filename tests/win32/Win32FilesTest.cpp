@@ -7,6 +7,7 @@
 
 #include "os/Failure.h"
 #include "os/Files.h"
+#include "tests/core/FilesContract.h"
 #include "tests/core/WholeFiles.h"
 #include "tests/win32/Win32TestSupport.h"
 
@@ -170,3 +171,16 @@ TEST_F(Win32FilesTest, ReadOnlyFilesAreNeitherRewrittenNorReplaced) {
 }
 
 }  // namespace
+
+namespace kestrix::test {
+namespace {
+
+// No FIFOs or devices among a wine prefix's files, and a folder's read-only attribute keeps nothing out.
+const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr};
+
+INSTANTIATE_TEST_SUITE_P(Win32, FilesContractTest, testing::Combine(testing::Values(kWin32Files),
+                                                                    testing::ValuesIn(FilesRows())),
+                         FilesContractName);
+
+}  // namespace
+}  // namespace kestrix::test

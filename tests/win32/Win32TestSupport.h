@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FailureOf.h"
+#include "core/TempFolder.h"
 #include "os/KeyStore.h"
 #include "os/win32/Win32Api.h"
 
@@ -161,26 +162,18 @@ inline void RemoveTree(const std::string& path) {
     ::RemoveDirectoryA(path.c_str());
 }
 
-// A fresh folder under the prefix's temporary folder, removed afterwards; the current
-// folder is put back as it was.
+// A fresh folder for each test (see kestrix::test::TempFolder), the current folder put back.
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char base[MAX_PATH];
-        ASSERT_GT(::GetTempPathA(sizeof base, base), 0u);
-        for (unsigned attempt = 0; dir_.empty() && attempt < 1000; ++attempt) {
-            const std::string candidate = std::string(base) + "kestrix-test-" +
-                                          std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(attempt);
-            if (::CreateDirectoryA(candidate.c_str(), nullptr)) dir_ = candidate;
-        }
-        ASSERT_FALSE(dir_.empty()) << "no temporary folder";
-        char current[MAX_PATH];
-        ASSERT_GT(::GetCurrentDirectoryA(sizeof current, current), 0u);
-        previous_ = current;
+        folder_.emplace();
+        dir_ = folder_->Path();
     }
     void TearDown() override {
-        ::SetCurrentDirectoryA(previous_.c_str());
-        if (!dir_.empty()) RemoveTree(dir_);
+        // Hidden, system and read-only folders too: the attributes go before the folder does.
+        folder_->PutBackCurrentFolder();
+        RemoveTree(dir_);
+        folder_.reset();
     }
 
     const std::string& Dir() const { return dir_; }
@@ -195,8 +188,8 @@ protected:
     }
 
 private:
+    std::optional<kestrix::test::TempFolder> folder_;
     std::string dir_;
-    std::string previous_;
 };
 
 using kestrix::test::FailureOf;

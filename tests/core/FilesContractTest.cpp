@@ -1,0 +1,195 @@
+// The whole-file rules on this system's files: every hostile kind of file met by the memo's read and by both kinds of replace.
+#include "core/FilesContract.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/TempFolder.h"
+#include "core/WholeFiles.h"
+#include "os/Failure.h"
+#include "os/Files.h"
+
+namespace kestrix::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kName[] = "x.cfg";
+constexpr char kOther[] = "t.cfg";
+constexpr char kCannotOpen[] = "Cannot open file x.cfg";
+constexpr char kCannotCreate[] = "Cannot create file x.cfg";
+constexpr char kTooLarge[] = "Text exceeds memo capacity";
+constexpr std::uint64_t kMemoLimit = 1 << 20;
+
+void Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void MakeReadOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+bool Link(const FilesBackend& backend, const std::string& target, const std::string& name, bool toFolder = false) {
+    if (backend.MakeLink) return backend.MakeLink(target, name, toFolder);
+    std::error_code error;
+    if (toFolder) {
+        fs::create_directory_symlink(target, name, error);
+    } else {
+        fs::create_symlink(target, name, error);
+    }
+    return !error;
+}
+
+// Plants the kind at x.cfg in the current folder; false when this system cannot make it.
+bool Plant(Planted what, const FilesBackend& backend) {
+    std::error_code error;
+    switch (what) {
+    case Planted::Missing: return true;
+    case Planted::Regular: Put(kName, "old"); return true;
+    case Planted::ReadOnly:
+        Put(kName, "old");
+        MakeReadOnly(kName);
+        return true;
+    case Planted::InReadOnlyFolder:
+        if (!backend.ReadOnlyFolders) return false;
+        Put(kName, "old");
+        MakeReadOnly(".");
+        return true;
+    case Planted::LinkToRegular:
+    case Planted::LinkToReadOnly:
+        Put(kOther, "old");
+        if (what == Planted::LinkToReadOnly) MakeReadOnly(kOther);
+        return Link(backend, kOther, kName);
+    case Planted::DanglingLink: return Link(backend, kOther, kName);
+    case Planted::LinkToFolder:
+        fs::create_directory("dir");
+        return Link(backend, "dir", kName, true);
+    case Planted::LinkToFifo:
+        return backend.MakeFifo && backend.MakeFifo("pipe") && Link(backend, "pipe", kName);
+    case Planted::LinkToDevice: return !backend.Device.empty() && Link(backend, backend.Device, kName);
+    case Planted::LinkLoop: return Link(backend, kName, kName);
+    case Planted::HardLink:
+        Put(kOther, "old");
+        fs::create_hard_link(kOther, kName, error);
+        return !error;
+    case Planted::Fifo: return backend.MakeFifo && backend.MakeFifo(kName);
+    case Planted::Folder: fs::create_directory(kName); return true;
+    case Planted::HugeSparse:
+        // 2 GB that take no disk: the size alone must refuse it, before any byte is read.
+        Put(kName, "");
+        fs::resize_file(kName, std::uintmax_t{2} << 30, error);
+        return !error;
+    }
+    return false;
+}
+
+std::string Look(const std::string& name) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(name, error);
+    if (error || status.type() == fs::file_type::not_found) return name + "=-";
+    if (status.type() == fs::file_type::symlink) return name + "=link";
+    if (status.type() == fs::file_type::directory) return name + "=folder";
+    if (status.type() != fs::file_type::regular) return name + "=special";
+    if (fs::file_size(name, error) > kMemoLimit) return name + "=huge";
+    std::ifstream in(name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool readOnly = (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+    return name + "='" + bytes + "'" + (readOnly ? " ro" : "");
+}
+
+// x.cfg and t.cfg as they look now, and any name that was not planted (a temporary left behind).
+std::string LookAround() {
+    std::string look = Look(kName) + " " + Look(kOther);
+    std::vector<std::string> strays;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name != kName && name != kOther && name != "dir" && name != "pipe") strays.push_back(name);
+    }
+    std::sort(strays.begin(), strays.end());
+    for (const auto& stray : strays) look += " stray " + stray;
+    return look;
+}
+
+std::string ReadOutcome() {
+    try {
+        return "'" + ReadAsMemo(kName, kMemoLimit) + "'";
+    } catch (const platform::Failure& failure) {
+        return failure.what();
+    }
+}
+
+std::string ReplaceOutcome(platform::AtLink links) {
+    try {
+        ReplaceAs(kName, "new", links);
+        return "";
+    } catch (const platform::Failure& failure) {
+        return failure.what();
+    }
+}
+
+}  // namespace
+
+const std::vector<FilesRow>& FilesRows() {
+    using P = Planted;
+    static const std::vector<FilesRow> rows = {
+        {"Missing", P::Missing, kCannotOpen, "", "x.cfg='new' t.cfg=-", "", "x.cfg='new' t.cfg=-"},
+        {"Regular", P::Regular, "'old'", "", "x.cfg='new' t.cfg=-", "", "x.cfg='new' t.cfg=-"},
+        {"ReadOnly", P::ReadOnly, "'old'", kCannotCreate, "x.cfg='old' ro t.cfg=-", kCannotCreate,
+         "x.cfg='old' ro t.cfg=-"},
+        {"InReadOnlyFolder", P::InReadOnlyFolder, "'old'", kCannotCreate, "x.cfg='old' t.cfg=-", kCannotCreate,
+         "x.cfg='old' t.cfg=-"},
+        {"LinkToRegular", P::LinkToRegular, "'old'", "", "x.cfg=link t.cfg='new'", "", "x.cfg='new' t.cfg='old'"},
+        {"LinkToReadOnly", P::LinkToReadOnly, "'old'", kCannotCreate, "x.cfg=link t.cfg='old' ro", "",
+         "x.cfg='new' t.cfg='old' ro"},
+        {"DanglingLink", P::DanglingLink, kCannotOpen, "", "x.cfg=link t.cfg='new'", "", "x.cfg='new' t.cfg=-"},
+        {"LinkToFolder", P::LinkToFolder, kCannotOpen, kCannotCreate, "x.cfg=link t.cfg=-", "",
+         "x.cfg='new' t.cfg=-"},
+        {"LinkToFifo", P::LinkToFifo, kCannotOpen, kCannotCreate, "x.cfg=link t.cfg=-", "", "x.cfg='new' t.cfg=-"},
+        {"LinkToDevice", P::LinkToDevice, kCannotOpen, kCannotCreate, "x.cfg=link t.cfg=-", "",
+         "x.cfg='new' t.cfg=-"},
+        {"LinkLoop", P::LinkLoop, kCannotOpen, kCannotCreate, "x.cfg=link t.cfg=-", "", "x.cfg='new' t.cfg=-"},
+        {"HardLink", P::HardLink, "'old'", "", "x.cfg='new' t.cfg='old'", "", "x.cfg='new' t.cfg='old'"},
+        {"Fifo", P::Fifo, kCannotOpen, kCannotCreate, "x.cfg=special t.cfg=-", kCannotCreate,
+         "x.cfg=special t.cfg=-"},
+        {"Folder", P::Folder, kCannotOpen, kCannotCreate, "x.cfg=folder t.cfg=-", kCannotCreate,
+         "x.cfg=folder t.cfg=-"},
+        {"HugeSparse", P::HugeSparse, kTooLarge, "", "x.cfg='new' t.cfg=-", "", "x.cfg='new' t.cfg=-"},
+    };
+    return rows;
+}
+
+TEST_P(FilesContractTest, EachUseMeetsTheKindAsTheRulesSay) {
+    const auto& [backend, row] = GetParam();
+    TempFolder folder;
+    struct Use {
+        const char* Name;
+        std::function<std::string()> Run;
+        std::string Outcome;
+        std::string After;  // empty: not looked at
+    };
+    const Use uses[] = {
+        {"read", ReadOutcome, row.Read, ""},
+        {"write through", [] { return ReplaceOutcome(platform::AtLink::WriteThrough); }, row.Through,
+         row.AfterThrough},
+        {"replace link", [] { return ReplaceOutcome(platform::AtLink::Replace); }, row.Replaced, row.AfterReplaced},
+    };
+    for (const auto& use : uses) {
+        SCOPED_TRACE(use.Name);
+        const std::string place = folder.PathOf(use.Name);
+        fs::create_directory(place);
+        fs::current_path(place);
+        if (!Plant(row.What, backend)) GTEST_SKIP() << "this system cannot make the kind";
+        const std::string before = LookAround();
+        EXPECT_EQ(use.Run(), use.Outcome);
+        EXPECT_EQ(LookAround(), use.After.empty() ? before : use.After);
+    }
+}
+
+}  // namespace kestrix::test
