@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "os/Ascii.h"
 #include "os/Failure.h"
 #include "os/Files.h"
 #include "os/TextLines.h"
@@ -10,6 +11,13 @@
 namespace platform {
 
 TApplication* Application = nullptr;
+
+namespace {
+// Every handler, of controls, menu items and forms, runs through the application's dispatcher.
+void RunHandler(const std::function<void()>& handler) {
+    if (handler && Application) Application->Dispatch(handler);
+}
+}  // namespace
 
 const char* KindName(ControlKind kind) {
     switch (kind) {
@@ -46,7 +54,7 @@ char AcceleratorOf(const std::string& caption) {
             ++i;
             continue;
         }
-        return next >= 'A' && next <= 'Z' ? static_cast<char>(next - 'A' + 'a') : next;
+        return LowerAscii(next);
     }
     return 0;
 }
@@ -96,13 +104,30 @@ void TControl::Notify(Property what) const {
     if (peer_) peer_->Changed(what);
 }
 
-void TControl::Fire(const std::function<void()>& handler) const {
-    if (handler && Application) Application->Dispatch(handler);
-}
+void TControl::Fire(const std::function<void()>& handler) const { RunHandler(handler); }
 
 void TControl::SetBounds(const Rect& bounds) {
     bounds_ = bounds;
     Notify(Property::Bounds);
+}
+
+Rect TControl::FormBounds() const {
+    Rect r = bounds_;
+    for (const TControl* p = parent_; p; p = p->parent_) {
+        r.Left += p->bounds_.Left;
+        r.Top += p->bounds_.Top;
+    }
+    return r;
+}
+
+std::vector<TControl*> TControl::Descendants() const {
+    std::vector<TControl*> all;
+    for (TControl* child : children_) {
+        all.push_back(child);
+        const auto below = child->Descendants();
+        all.insert(all.end(), below.begin(), below.end());
+    }
+    return all;
 }
 
 void TControl::SetText(std::string text) {
@@ -131,12 +156,21 @@ void TControl::SetVisible(bool visible) {
 
 const FontSpec& TControl::EffectiveFont() const { return font_ ? *font_ : form_.Font; }
 
-bool TControl::AcceptsInput() const {
+bool TControl::EnabledOnForm() const {
     for (const TControl* c = this; c; c = c->parent_) {
-        if (!c->enabled_ || !c->visible_) return false;
+        if (!c->enabled_) return false;
     }
-    return form_.AcceptsInput();
+    return true;
 }
+
+bool TControl::VisibleOnForm() const {
+    for (const TControl* c = this; c; c = c->parent_) {
+        if (!c->visible_) return false;
+    }
+    return true;
+}
+
+bool TControl::AcceptsInput() const { return EnabledOnForm() && VisibleOnForm() && form_.AcceptsInput(); }
 
 TLabel::TLabel(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TControl(form, parent, ControlKind::Label, std::move(name), bounds) {}
@@ -174,6 +208,12 @@ Rect TLabel::FittedBounds() const {
 }
 
 void TLabel::Restyled() {
+    if (Form().Realised()) Fit();
+}
+
+void TLabel::Realising() { Fit(); }
+
+void TLabel::Fit() {
     const Rect fitted = FittedBounds();
     const Rect& now = Bounds();
     if (fitted.Width != now.Width || fitted.Height != now.Height) SetBounds(fitted);
@@ -229,18 +269,18 @@ bool TTrackBar::UserMoveTo(int position) {
     return true;
 }
 
+bool TTextEntry::UserType(const std::string& text) {
+    if (!AcceptsInput()) return false;
+    SetText(text);
+    return true;
+}
+
 TComboBox::TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds)
-    : TControl(form, parent, ControlKind::ComboBox, std::move(name), bounds) {}
+    : TTextEntry(form, parent, ControlKind::ComboBox, std::move(name), bounds) {}
 
 void TComboBox::SetItems(std::vector<std::string> items) {
     items_ = std::move(items);
     Notify(Property::Items);
-}
-
-bool TComboBox::UserType(const std::string& text) {
-    if (!AcceptsInput()) return false;
-    SetText(text);
-    return true;
 }
 
 bool TComboBox::UserPick(std::size_t index) {
@@ -249,23 +289,22 @@ bool TComboBox::UserPick(std::size_t index) {
     return true;
 }
 
-TListBox::TListBox(TForm& form, TControl* parent, std::string name, Rect bounds)
-    : TControl(form, parent, ControlKind::ListBox, std::move(name), bounds) {}
-
-void TListBox::SetItems(std::vector<std::string> items) {
+void TListControl::TakeItems(std::vector<std::string> items) {
     items_ = std::move(items);
     Notify(Property::Items);
 }
 
+TListBox::TListBox(TForm& form, TControl* parent, std::string name, Rect bounds)
+    : TListControl(form, parent, ControlKind::ListBox, std::move(name), bounds) {}
+
 TFileListBox::TFileListBox(TForm& form, TControl* parent, std::string name, Rect bounds)
-    : TControl(form, parent, ControlKind::FileListBox, std::move(name), bounds) {}
+    : TListControl(form, parent, ControlKind::FileListBox, std::move(name), bounds) {}
 
 void TFileListBox::ListFolder(const std::string& folder) {
     // The mask is "*.<ext>"; the OS layer matches the extension in any letter case.
     auto entries = ListPlainFiles(folder, mask_.substr(1));
     directory_ = folder;
-    items_ = std::move(entries);
-    Notify(Property::Items);
+    TakeItems(std::move(entries));
 }
 
 namespace {
@@ -273,7 +312,7 @@ constexpr char kTooLong[] = "Text exceeds memo capacity";
 }  // namespace
 
 TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
-    : TControl(form, parent, ControlKind::Memo, std::move(name), bounds) {}
+    : TTextEntry(form, parent, ControlKind::Memo, std::move(name), bounds) {}
 
 void TMemo::LoadFromFile(const std::string& name) {
     // The file's size is checked before anything is read: memory stays bounded by the memo.
@@ -299,20 +338,8 @@ void TMemo::Restyled() {
     if (Text().empty()) cutAtZero_ = false;
 }
 
-bool TMemo::UserType(const std::string& text) {
-    if (!AcceptsInput()) return false;
-    SetText(text);
-    return true;
-}
-
 TEdit::TEdit(TForm& form, TControl* parent, std::string name, Rect bounds)
-    : TControl(form, parent, ControlKind::Edit, std::move(name), bounds) {}
-
-bool TEdit::UserType(const std::string& text) {
-    if (!AcceptsInput()) return false;
-    SetText(text);
-    return true;
-}
+    : TTextEntry(form, parent, ControlKind::Edit, std::move(name), bounds) {}
 
 TGroupBox::TGroupBox(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TControl(form, parent, ControlKind::GroupBox, std::move(name), bounds) {}
@@ -336,7 +363,7 @@ TMenuItem& TMenuItem::Add(std::string name, std::string caption) {
 
 bool TMenuItem::UserClick() {
     if (!menu_.Form().AcceptsInput() || !items_.empty()) return false;
-    if (OnClick && Application) Application->Dispatch(OnClick);
+    RunHandler(OnClick);
     return true;
 }
 
@@ -380,6 +407,14 @@ TMainMenu& TForm::AddMenu(std::string name) {
     return *Menu;
 }
 
+std::vector<TControl*> TForm::TopLevel() const {
+    std::vector<TControl*> top;
+    for (const auto& control : controls_) {
+        if (!control->Parent()) top.push_back(control.get());
+    }
+    return top;
+}
+
 TControl* TForm::FindControl(const std::string& name) const {
     for (const auto& control : controls_) {
         if (control->Name() == name) return control.get();
@@ -394,9 +429,7 @@ void CollectFocus(std::vector<TControl*> level, std::vector<TControl*>& chain) {
         return a->TabOrder() < b->TabOrder();
     });
     for (TControl* control : level) {
-        const bool container =
-            control->Kind() == ControlKind::GroupBox || control->Kind() == ControlKind::Panel;
-        if (container) {
+        if (control->IsContainer()) {
             CollectFocus(control->Children(), chain);
         } else if (control->TakesFocus() && control->Visible()) {
             chain.push_back(control);
@@ -406,39 +439,43 @@ void CollectFocus(std::vector<TControl*> level, std::vector<TControl*>& chain) {
 }  // namespace
 
 std::vector<TControl*> TForm::FocusChain() const {
-    std::vector<TControl*> top;
-    for (const auto& control : controls_) {
-        if (!control->Parent()) top.push_back(control.get());
-    }
     std::vector<TControl*> chain;
-    CollectFocus(top, chain);
+    CollectFocus(TopLevel(), chain);
     return chain;
 }
 
-void TForm::RunShowHandler() {
-    if (OnShow && Application) Application->Dispatch(OnShow);
+TControl* TForm::FocusTarget() const {
+    if (focused_ && focused_->AcceptsInput()) return focused_;
+    for (TControl* control : FocusChain()) {
+        if (control->AcceptsInput()) return control;
+    }
+    return nullptr;
+}
+
+void TForm::Realise() {
+    if (Realised()) return;
+    for (const auto& control : controls_) control->Realising();
+    Backend().Realise(*this);
+}
+
+void TForm::PrepareShow(bool modal) {
+    RunHandler(OnShow);
+    Realise();
+    visible_ = true;
+    modal_ = modal;
+    if (TControl* target = FocusTarget()) SetFocus(target);
 }
 
 void TForm::Show() {
     if (visible_) return;
-    RunShowHandler();
-    if (!Realised()) Backend().Realise(*this);
-    visible_ = true;
-    modal_ = false;
+    PrepareShow(false);
     Backend().ShowForm(*this);
     shownBefore_ = true;
 }
 
 int TForm::ShowModal() {
     if (visible_) return 0;
-    RunShowHandler();
-    if (!Realised()) Backend().Realise(*this);
-    visible_ = true;
-    modal_ = true;
-    if (!focused_) {
-        const auto chain = FocusChain();
-        if (!chain.empty()) focused_ = chain.front();
-    }
+    PrepareShow(true);
     Backend().RunModal(*this);
     shownBefore_ = true;
     return 0;
@@ -506,7 +543,7 @@ void TForm::UserKey(Key key) {
 
 bool TForm::UserAccelerator(char letter) {
     if (!AcceptsInput() || letter == 0) return false;
-    const char wanted = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+    const char wanted = LowerAscii(letter);
     for (const auto& control : controls_) {
         if (AcceleratorOf(control->Text()) != wanted || !control->AcceptsInput()) continue;
         if (control->Kind() == ControlKind::Button) return static_cast<TButton&>(*control).UserClick();

@@ -105,6 +105,13 @@ public:
 
     const Rect& Bounds() const { return bounds_; }
     void SetBounds(const Rect& bounds);
+    // The bounds in the form's client area: the parents' offsets added.
+    Rect FormBounds() const;
+
+    // Group boxes and panels: they hold other controls, which they show, hide, enable and move.
+    bool IsContainer() const { return kind_ == ControlKind::GroupBox || kind_ == ControlKind::Panel; }
+    // Every control inside this one, depth first, each container before its own children.
+    std::vector<TControl*> Descendants() const;
 
     // Caption of labels, buttons, check boxes, group boxes and panels; text of edits,
     // combo boxes and memos.
@@ -118,6 +125,9 @@ public:
     void SetEnabled(bool enabled);
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    // As the control is shown and takes input on its form: itself and all its parents.
+    bool EnabledOnForm() const;
+    bool VisibleOnForm() const;
 
     // Order among the siblings that take focus; -1 for a control that never takes focus.
     int TabOrder() const { return tabOrder_; }
@@ -145,6 +155,8 @@ protected:
     void Fire(const std::function<void()>& handler) const;
     // Called after the text or the font changed, by the program or the user.
     virtual void Restyled() {}
+    // Called once on each control as its form is about to be realised.
+    virtual void Realising() {}
 
 private:
     friend class TForm;
@@ -163,9 +175,10 @@ private:
     std::unique_ptr<Peer> peer_;
 };
 
-// A label with AutoSize takes the size of its shown text whenever its own text or font changes
-// (set the form's font before adding labels): one line as the backend measures it, or with
-// WordWrap its designed width and as many lines as the words need.
+// A label with AutoSize takes the size of its shown text when its form is realised, and after
+// that whenever its own text or font changes: one line as the backend measures it, or with
+// WordWrap its designed width and as many lines as the words need. Until then it keeps its
+// designed bounds, so that building a window measures no text and opens no font.
 class TLabel : public TControl {
 public:
     TLabel(TForm& form, TControl* parent, std::string name, Rect bounds);
@@ -177,6 +190,10 @@ public:
 
 protected:
     void Restyled() override;
+    void Realising() override;
+
+private:
+    void Fit();
 };
 
 class TButton : public TControl {
@@ -218,46 +235,62 @@ private:
     int min_ = 0, max_ = 10, position_ = 0;
 };
 
-class TComboBox : public TControl {
+// A control whose text the user types: edits, memos and combo boxes.
+class TTextEntry : public TControl {
+public:
+    // Replaces the text with what the user has typed.
+    bool UserType(const std::string& text);
+
+protected:
+    using TControl::TControl;
+};
+
+class TComboBox : public TTextEntry {
 public:
     TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds);
     const std::vector<std::string>& Items() const { return items_; }
     void SetItems(std::vector<std::string> items);
-    bool UserType(const std::string& text);  // edits the text field
-    bool UserPick(std::size_t index);        // picks an item from the drop-down list
+    bool UserPick(std::size_t index);  // picks an item from the drop-down list
 
 private:
     std::vector<std::string> items_;
 };
 
-class TListBox : public TControl {
+// The lists that only show items, one a line: list boxes and file list boxes.
+class TListControl : public TControl {
 public:
-    TListBox(TForm& form, TControl* parent, std::string name, Rect bounds);
     const std::vector<std::string>& Items() const { return items_; }
-    void SetItems(std::vector<std::string> items);
+
+protected:
+    using TControl::TControl;
+    void TakeItems(std::vector<std::string> items);
 
 private:
     std::vector<std::string> items_;
+};
+
+class TListBox : public TListControl {
+public:
+    TListBox(TForm& form, TControl* parent, std::string name, Rect bounds);
+    void SetItems(std::vector<std::string> items) { TakeItems(std::move(items)); }
 };
 
 // Lists the files of one folder that match its mask. Each ListFolder reads the folder afresh
 // (making it the current folder); a failure leaves folder and entries as they were.
-class TFileListBox : public TControl {
+class TFileListBox : public TListControl {
 public:
     TFileListBox(TForm& form, TControl* parent, std::string name, Rect bounds);
     const std::string& Directory() const { return directory_; }
     const std::string& Mask() const { return mask_; }
-    const std::vector<std::string>& Items() const { return items_; }
     void ListFolder(const std::string& folder);
 
 private:
     std::string directory_;
     std::string mask_ = "*.bsp";
-    std::vector<std::string> items_;
 };
 
 // A multi-line text field. Text() holds the file's bytes with CR LF line breaks.
-class TMemo : public TControl {
+class TMemo : public TTextEntry {
 public:
     TMemo(TForm& form, TControl* parent, std::string name, Rect bounds);
     bool VerticalScrollBar = true;
@@ -280,8 +313,6 @@ public:
     const std::string& UnencodableCharacter() const { return unencodable_; }
     void SetUnencodableCharacter(const std::string& character) { unencodable_ = character; }
 
-    bool UserType(const std::string& text);  // replaces the text with what the user has typed
-
 protected:
     void Restyled() override;
 
@@ -292,10 +323,9 @@ private:
     std::string unencodable_;
 };
 
-class TEdit : public TControl {
+class TEdit : public TTextEntry {
 public:
     TEdit(TForm& form, TControl* parent, std::string name, Rect bounds);
-    bool UserType(const std::string& text);
 };
 
 class TGroupBox : public TControl {
@@ -317,6 +347,27 @@ public:
     const Bitmap& (*Draw)() = nullptr;
     const Bitmap* Picture() const { return Draw ? &Draw() : nullptr; }
 };
+
+// Calls visit with the control as the class of its kind; a backend's overloads make one peer
+// for each kind (an overload for a base class, such as TListControl, serves its kinds).
+template <class Visitor>
+decltype(auto) VisitKind(TControl& control, Visitor&& visit) {
+    switch (control.Kind()) {
+        case ControlKind::Label: return visit(static_cast<TLabel&>(control));
+        case ControlKind::Button: return visit(static_cast<TButton&>(control));
+        case ControlKind::CheckBox: return visit(static_cast<TCheckBox&>(control));
+        case ControlKind::TrackBar: return visit(static_cast<TTrackBar&>(control));
+        case ControlKind::ComboBox: return visit(static_cast<TComboBox&>(control));
+        case ControlKind::ListBox: return visit(static_cast<TListBox&>(control));
+        case ControlKind::FileListBox: return visit(static_cast<TFileListBox&>(control));
+        case ControlKind::Memo: return visit(static_cast<TMemo&>(control));
+        case ControlKind::Edit: return visit(static_cast<TEdit&>(control));
+        case ControlKind::GroupBox: return visit(static_cast<TGroupBox&>(control));
+        case ControlKind::Panel: return visit(static_cast<TPanel&>(control));
+        case ControlKind::Picture: break;
+    }
+    return visit(static_cast<TImage&>(control));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Main menu
@@ -408,16 +459,22 @@ public:
 
     // Every control in creation order.
     const std::vector<std::unique_ptr<TControl>>& Controls() const { return controls_; }
+    // The controls placed directly on the form, in creation order.
+    std::vector<TControl*> TopLevel() const;
     // Search by control name; nullptr when absent.
     TControl* FindControl(const std::string& name) const;
     // The controls that take focus, in keyboard tab order (depth first through the
     // containers, each level by TabOrder).
     std::vector<TControl*> FocusChain() const;
+    // The control that gets the keyboard when the form does: the focused control while it
+    // takes input, else the first of the chain that does; nullptr when none does.
+    TControl* FocusTarget() const;
 
     bool Visible() const { return visible_; }
     bool Modal() const { return modal_; }
     // Runs OnShow through the dispatcher (its failure shows the error box and the showing
-    // goes on), then puts the form on screen.
+    // goes on), realises the form when it is not yet, gives the focus to the focus target
+    // and puts the form on screen.
     void Show();
     // The same, modally: a real backend disables the other windows and runs a nested loop
     // until the form is hidden.
@@ -442,11 +499,15 @@ public:
     Peer* FormPeer() const { return peer_.get(); }
     void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
     bool Realised() const { return peer_ != nullptr; }
+    // Sizes the labels to their texts, then has the backend make the window and its
+    // controls' peers; nothing when the form is realised already. Showing realises a form.
+    void Realise();
     bool ShownBefore() const { return shownBefore_; }
 
 private:
     void Adopt(std::unique_ptr<TControl> control);
-    void RunShowHandler();
+    // What Show and ShowModal share before the backend puts the form on screen.
+    void PrepareShow(bool modal);
     std::string name_;
     std::vector<std::unique_ptr<TControl>> controls_;
     bool visible_ = false;
@@ -463,9 +524,10 @@ private:
 class FormsBackend {
 public:
     virtual ~FormsBackend() = default;
-    // Creates the native window and its controls' peers; called once, before the first show.
+    // Creates the native window and its controls' peers; called once, by TForm::Realise.
     virtual void Realise(TForm& form) = 0;
-    // Puts a realised form on screen (centred on its first showing, as its placement says).
+    // Puts a realised form on screen (at FirstPosition on its first showing) and gives the
+    // keyboard to its focused control.
     virtual void ShowForm(TForm& form) = 0;
     // Puts it on screen modally and returns once it is hidden (the memory backend returns at
     // once, leaving the form on screen for the test to drive).

@@ -3,15 +3,10 @@
 
 #include <utility>
 
+#include "os/Ascii.h"
 #include "os/Failure.h"
 
 namespace platform {
-
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 void SetCurrentFolder(const std::string& path) {
     const int code = TrySetCurrentFolder(path);

@@ -125,7 +125,7 @@ void FltkBackend::UseScale(double factor) {
 }
 
 FltkForm& FltkBackend::PeerOf(TForm& form) {
-    if (!form.Realised()) Realise(form);
+    form.Realise();
     return *static_cast<FltkForm*>(form.FormPeer());
 }
 

@@ -2,6 +2,7 @@
 #include "forms/fltk/FltkControl.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
 
@@ -80,7 +81,8 @@ void FltkControl::Changed(Property what) {
 void FltkControl::Refresh(Property) {}
 
 void FltkControl::ApplyFocus() {
-    if (control_.Form().Focused() != &control_) return;
+    // A window not on screen yet takes its focus when it is shown.
+    if (control_.Form().Focused() != &control_ || !owner_.Window().shown()) return;
     Fl_Widget& f = FocusWidget();
     if (!f.contains(Fl::focus())) f.take_focus();
 }
@@ -97,22 +99,26 @@ void FltkControl::Place() {
     w.redraw();
 }
 
+namespace {
+// The peer class of each control kind.
+struct PeerMaker {
+    FltkForm& owner;
+    std::unique_ptr<FltkControl> operator()(TLabel& c) const { return std::make_unique<FltkLabel>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TButton& c) const { return std::make_unique<FltkButton>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TCheckBox& c) const { return std::make_unique<FltkCheckBox>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TTrackBar& c) const { return std::make_unique<FltkTrackBar>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TComboBox& c) const { return std::make_unique<FltkComboBox>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TListControl& c) const { return std::make_unique<FltkListBox>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TMemo& c) const { return std::make_unique<FltkMemo>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TEdit& c) const { return std::make_unique<FltkEdit>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TGroupBox& c) const { return std::make_unique<FltkGroupBox>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TPanel& c) const { return std::make_unique<FltkPanel>(owner, c); }
+    std::unique_ptr<FltkControl> operator()(TImage& c) const { return std::make_unique<FltkPicture>(owner, c); }
+};
+}  // namespace
+
 std::unique_ptr<FltkControl> MakeControlPeer(FltkForm& owner, TControl& control) {
-    switch (control.Kind()) {
-        case ControlKind::Label: return std::make_unique<FltkLabel>(owner, static_cast<TLabel&>(control));
-        case ControlKind::Button: return std::make_unique<FltkButton>(owner, static_cast<TButton&>(control));
-        case ControlKind::CheckBox: return std::make_unique<FltkCheckBox>(owner, static_cast<TCheckBox&>(control));
-        case ControlKind::TrackBar: return std::make_unique<FltkTrackBar>(owner, static_cast<TTrackBar&>(control));
-        case ControlKind::ComboBox: return std::make_unique<FltkComboBox>(owner, static_cast<TComboBox&>(control));
-        case ControlKind::ListBox:
-        case ControlKind::FileListBox: return std::make_unique<FltkListBox>(owner, control);
-        case ControlKind::Memo: return std::make_unique<FltkMemo>(owner, static_cast<TMemo&>(control));
-        case ControlKind::Edit: return std::make_unique<FltkEdit>(owner, static_cast<TEdit&>(control));
-        case ControlKind::GroupBox: return std::make_unique<FltkGroupBox>(owner, static_cast<TGroupBox&>(control));
-        case ControlKind::Panel: return std::make_unique<FltkPanel>(owner, static_cast<TPanel&>(control));
-        case ControlKind::Picture: return std::make_unique<FltkPicture>(owner, static_cast<TImage&>(control));
-    }
-    return nullptr;
+    return VisitKind(control, PeerMaker{owner});
 }
 
 }  // namespace platform::fltk

@@ -52,10 +52,6 @@ private:
 
 void MenuClicked(Fl_Widget*, void* item) { static_cast<TMenuItem*>(item)->UserClick(); }
 
-bool IsContainer(const TControl& c) {
-    return c.Kind() == ControlKind::GroupBox || c.Kind() == ControlKind::Panel;
-}
-
 // Labels and pictures are painted on their parent, beneath the parent's other children.
 bool DrawnOnParent(const TControl* c) {
     return c->Kind() == ControlKind::Label || c->Kind() == ControlKind::Picture;
@@ -91,11 +87,7 @@ void FltkForm::Build() {
     window_->callback(Closed, this);
     ApplyTitle(title_);
     if (form_.Menu) BuildMenu();
-    std::vector<TControl*> top;
-    for (const auto& control : form_.Controls()) {
-        if (!control->Parent()) top.push_back(control.get());
-    }
-    BuildLevel(*window_, top);
+    BuildLevel(*window_, form_.TopLevel());
     Fl_Group::current(nullptr);
 }
 
@@ -110,7 +102,7 @@ void FltkForm::BuildLevel(Fl_Group& into, const std::vector<TControl*>& level) {
         owners_[&raw->FocusWidget()] = control;
         control->SetPeer(std::move(peer));
         raw->Start();
-        if (IsContainer(*control)) {
+        if (control->IsContainer()) {
             if (Fl_Group* group = raw->Widget().as_group()) BuildLevel(*group, control->Children());
         }
     }
@@ -163,12 +155,7 @@ void FltkForm::BuildMenu() {
 }
 
 Rect FltkForm::Place(const TControl& control) const {
-    Rect r = control.Bounds();
-    for (const TControl* p = control.Parent(); p; p = p->Parent()) {
-        r.Left += p->Bounds().Left;
-        r.Top += p->Bounds().Top;
-    }
-    r = scale_.Edges(r);
+    Rect r = ScreenBounds(control, scale_);
     r.Top += menuHeight_;
     return r;
 }
@@ -192,13 +179,10 @@ FltkControl* FltkForm::PeerOf(const TControl& control) const {
 
 void FltkForm::PlaceOnFirstShow() {
     Fl_Double_Window& w = *window_;
-    if (form_.Position == Placement::Designed) {
-        w.position(scale_(form_.Left), scale_(form_.Top));
-        return;
-    }
-    int sx = 0, sy = 0, sw = 0, sh = 0;
-    Fl::screen_xywh(sx, sy, sw, sh, 0);
-    w.position(sx + (sw - w.w()) / 2, sy + (sh - w.h()) / 2);
+    Rect screen;
+    Fl::screen_xywh(screen.Left, screen.Top, screen.Width, screen.Height, 0);
+    const Point at = FirstPosition(form_, w.w(), w.h(), screen, scale_);
+    w.position(at.X, at.Y);
 }
 
 void FltkForm::Show(bool modal) {
@@ -213,18 +197,9 @@ void FltkForm::Show(bool modal) {
     w.size_range(w.w(), w.h(), w.w(), w.h());
     w.show();
     SetWindowFunctions(w, form_.MinimizeBox);
-
-    TControl* focused = form_.Focused();
-    if (!focused) {
-        for (TControl* c : form_.FocusChain()) {
-            if (c->AcceptsInput()) {
-                form_.SetFocus(c);  // its peer takes the focus
-                return;
-            }
-        }
-        return;
+    if (const TControl* focused = form_.Focused()) {
+        if (FltkControl* peer = PeerOf(*focused)) peer->ApplyFocus();
     }
-    if (FltkControl* peer = PeerOf(*focused)) peer->ApplyFocus();
 }
 
 void FltkForm::Hide() { window_->hide(); }

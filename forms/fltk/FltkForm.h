@@ -43,7 +43,7 @@ public:
     FltkControl* PeerOf(const TControl& control) const;
 
     // Puts the window on screen, centred or at its designed place on the first showing, and
-    // gives the focus to the form's focused control (the first of the chain when none).
+    // gives the keyboard to the form's focused control.
     void Show(bool modal);
     void Hide();
     // The application title names every window to the desktop (class and icon name).

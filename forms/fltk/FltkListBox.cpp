@@ -3,8 +3,8 @@
 
 namespace platform::fltk {
 
-FltkListBox::FltkListBox(FltkForm& owner, TControl& list)
-    : FltkControl(owner, list), widget_(new Fl_Hold_Browser(0, 0, 1, 1)) {
+FltkListBox::FltkListBox(FltkForm& owner, TListControl& list)
+    : FltkControl(owner, list), list_(list), widget_(new Fl_Hold_Browser(0, 0, 1, 1)) {
     widget_->box(FL_DOWN_BOX);
     widget_->color(FL_WHITE);
     widget_->format_char(0);
@@ -19,15 +19,10 @@ void FltkListBox::ApplyFont() {
     widget_->textcolor(Font().Color);
 }
 
-const std::vector<std::string>& FltkListBox::Items() const {
-    if (Control().Kind() == ControlKind::FileListBox) return static_cast<TFileListBox&>(Control()).Items();
-    return static_cast<TListBox&>(Control()).Items();
-}
-
 void FltkListBox::Refresh(Property what) {
     if (what != Property::Items) return;
     widget_->clear();
-    for (const auto& item : Items()) widget_->add(item.c_str());
+    for (const auto& item : list_.Items()) widget_->add(item.c_str());
 }
 
 }  // namespace platform::fltk

@@ -9,7 +9,7 @@ namespace platform::fltk {
 
 class FltkListBox : public FltkControl {
 public:
-    FltkListBox(FltkForm& owner, TControl& list);
+    FltkListBox(FltkForm& owner, TListControl& list);
     Fl_Widget& Widget() const override { return *widget_; }
 
 protected:
@@ -17,7 +17,7 @@ protected:
     void ApplyFont() override;
 
 private:
-    const std::vector<std::string>& Items() const;
+    TListControl& list_;
     Fl_Hold_Browser* widget_;
 };
 

@@ -1,4 +1,4 @@
-// Scaling of layout coordinates and font sizes, and reading the desktop's Xft.dpi.
+// Scaling of font sizes, and reading the desktop's Xft.dpi.
 #include "forms/fltk/FltkScale.h"
 
 #include <cmath>
@@ -22,19 +22,9 @@ double Scale::FromResources(const char* resources) {
     return 1.0;
 }
 
-int Scale::operator()(int value) const {
-    if (factor_ == 1.0) return value;
-    return static_cast<int>(std::lround(value * factor_));
-}
-
-Rect Scale::Edges(const Rect& r) const {
-    const int left = (*this)(r.Left), top = (*this)(r.Top);
-    return {left, top, (*this)(r.Left + r.Width) - left, (*this)(r.Top + r.Height) - top};
-}
-
 int Scale::Font(int height) const {
-    if (factor_ == 1.0) return height;
-    return static_cast<int>(std::floor(height * factor_ + 1e-9));
+    if (Factor() == 1.0) return height;
+    return static_cast<int>(std::floor(height * Factor() + 1e-9));
 }
 
 }  // namespace platform::fltk

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_set>
+#include <utility>
+
+#include "os/Ascii.h"
 
 namespace platform {
 
@@ -60,11 +63,7 @@ std::string HexList(std::string_view bytes) {
 }
 
 // Lower-cases ASCII letters, so that names that are the same name fold to the same key.
-std::string FoldName(std::string name) {
-    for (auto& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
-}
+std::string FoldName(std::string name) { return LowerAscii(std::move(name)); }
 
 // One value line, consumed from the front; each step either advances or names the fault.
 class LineReader {

@@ -7,6 +7,7 @@
 
 #include "os/Failure.h"
 #include "forms/Forms.h"
+#include "forms/Geometry.h"
 #include "forms/memory/MemoryForms.h"
 #include "tests/core/ProgramFixture.h"
 
@@ -129,9 +130,8 @@ TEST_F(FormsLayerTest, AFailingShowHandlerShowsTheBoxFirstAndTheWindowComesOnScr
 TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnlyAFocusedButton) {
     using Key = TForm::Key;
     EXPECT_EQ(main_->FocusChain(), (std::vector<TControl*>{main_->Ok, main_->Box, main_->Bar, main_->Other}));
+    EXPECT_EQ(main_->Focused(), main_->Ok);  // the first of the chain, from the showing
     main_->Box->SetEnabled(false);
-    main_->UserKey(Key::Tab);
-    EXPECT_EQ(main_->Focused(), main_->Ok);
     main_->UserKey(Key::Tab);
     EXPECT_EQ(main_->Focused(), main_->Bar);
     main_->UserKey(Key::Enter);  // not a button
@@ -187,6 +187,131 @@ TEST_F(FormsLayerTest, AWordWrappedLabelKeepsItsWidthAndTakesTheLinesItsWordsNee
     EXPECT_EQ(label->Bounds().Width, 60);
     EXPECT_GT(label->Bounds().Height, 2 * line);
     EXPECT_EQ(label->Bounds().Height % line, 0);
+}
+
+TEST_F(FormsLayerTest, ALabelKeepsItsDesignedBoundsUntilItsWindowIsRealised) {
+    TLabel* label = dialog_->Add<TLabel>(nullptr, "Caption", {4, 150, 1, 1}, "Frag limit");
+    const TextExtent text = Memory().MeasureText(dialog_->Font, "Frag limit");
+    EXPECT_EQ(label->Bounds().Width, 1);
+    dialog_->Realise();
+    EXPECT_EQ(label->Bounds().Width, text.Width);
+    EXPECT_EQ(label->Bounds().Height, text.Height);
+    label->SetText("Frag limit reached");  // realised: fitted at once
+    EXPECT_GT(label->Bounds().Width, text.Width);
+    EXPECT_EQ(label->Bounds().Left, 4);
+}
+
+TEST_F(FormsLayerTest, TheFocusTargetIsTheFocusedControlWhileItTakesInputElseTheFirstThatDoes) {
+    EXPECT_EQ(dialog_->FocusTarget(), nullptr);  // not on screen: nothing takes input
+    dialog_->ShowModal();
+    EXPECT_EQ(dialog_->Focused(), dialog_->Ok);
+    dialog_->SetFocus(dialog_->Bar);
+    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Bar);
+    dialog_->Group->SetEnabled(false);  // through its container
+    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Ok);
+    dialog_->Ok->SetVisible(false);
+    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Other);
+    dialog_->Close();
+    dialog_->Group->SetEnabled(true);
+    dialog_->ShowModal();  // shown again: the focus goes back to where it was
+    EXPECT_EQ(dialog_->Focused(), dialog_->Bar);
+}
+
+TEST_F(FormsLayerTest, ContainersPassTheirOffsetVisibilityAndEnablingToWhatTheyHold) {
+    TPanel* panel = main_->Add<TPanel>(main_->Group, "Panel", {20, 30, 100, 50});
+    TButton* inner = main_->Add<TButton>(panel, "Inner", {5, 6, 40, 20});
+    EXPECT_TRUE(panel->IsContainer());
+    EXPECT_FALSE(inner->IsContainer());
+    EXPECT_EQ(main_->Group->Descendants(), (std::vector<TControl*>{main_->Box, main_->Bar, panel, inner}));
+    EXPECT_EQ(main_->TopLevel(), (std::vector<TControl*>{main_->Group, main_->Ok, main_->Other}));
+    const Rect at = inner->FormBounds();
+    EXPECT_EQ((std::vector<int>{at.Left, at.Top, at.Width, at.Height}), (std::vector<int>{25, 36, 40, 20}));
+    main_->Group->SetBounds({10, 0, 200, 100});
+    EXPECT_EQ(inner->FormBounds().Left, 35);
+    main_->Group->SetEnabled(false);
+    EXPECT_FALSE(inner->EnabledOnForm());
+    EXPECT_TRUE(inner->VisibleOnForm());
+    main_->Group->SetEnabled(true);
+    panel->SetVisible(false);
+    EXPECT_FALSE(inner->VisibleOnForm());
+    EXPECT_TRUE(inner->EnabledOnForm());
+    EXPECT_TRUE(main_->Box->VisibleOnForm());
+}
+
+struct ScaleCase {
+    double Factor;
+    Rect Layout;
+    Rect Screen;
+};
+
+TEST(LayoutScaleTest, EdgesAreScaledSoThatAdjoiningRectanglesStayAdjoining) {
+    const ScaleCase cases[] = {
+        {1.0, {3, 5, 7, 9}, {3, 5, 7, 9}},
+        {1.5, {1, 1, 1, 1}, {2, 2, 1, 1}},  // 1.5 and 3: the edges round, the size follows them
+        {1.5, {2, 2, 1, 1}, {3, 3, 2, 2}},
+        {2.0, {0, 19, 75, 25}, {0, 38, 150, 50}},
+        {1.25, {8, 8, 75, 25}, {10, 10, 94, 31}},
+    };
+    for (const auto& c : cases) {
+        const Rect r = LayoutScale(c.Factor).Edges(c.Layout);
+        EXPECT_EQ((std::vector<int>{r.Left, r.Top, r.Width, r.Height}),
+                  (std::vector<int>{c.Screen.Left, c.Screen.Top, c.Screen.Width, c.Screen.Height}))
+            << c.Factor << " " << c.Layout.Left;
+    }
+    // Two neighbours at 1.5: the first one's right edge is the second one's left.
+    const LayoutScale scale(1.5);
+    const Rect left = scale.Edges({1, 0, 1, 1}), right = scale.Edges({2, 0, 1, 1});
+    EXPECT_EQ(left.Left + left.Width, right.Left);
+}
+
+TEST(FirstPositionTest, AWindowIsCentredOnItsScreenOrPutAtItsDesignedPlaceScaled) {
+    TForm form("Placed");
+    const Rect screen{100, 50, 1000, 800};
+    const Point centred = FirstPosition(form, 300, 201, screen, LayoutScale(2.0));
+    EXPECT_EQ((std::vector<int>{centred.X, centred.Y}), (std::vector<int>{450, 349}));
+    form.Position = Placement::Designed;
+    form.Left = 10;
+    form.Top = 21;
+    const Point designed = FirstPosition(form, 300, 201, screen, LayoutScale(1.5));
+    EXPECT_EQ((std::vector<int>{designed.X, designed.Y}), (std::vector<int>{15, 32}));
+}
+
+// What a backend's peer maker receives for each kind: the class, told apart by overloads.
+struct KindNamer {
+    std::string operator()(TLabel&) const { return "TLabel"; }
+    std::string operator()(TButton&) const { return "TButton"; }
+    std::string operator()(TCheckBox&) const { return "TCheckBox"; }
+    std::string operator()(TTrackBar&) const { return "TTrackBar"; }
+    std::string operator()(TComboBox&) const { return "TComboBox"; }
+    std::string operator()(TListControl& list) const {
+        return list.Kind() == ControlKind::FileListBox ? "TListControl, file list" : "TListControl, list";
+    }
+    std::string operator()(TMemo&) const { return "TMemo"; }
+    std::string operator()(TEdit&) const { return "TEdit"; }
+    std::string operator()(TGroupBox&) const { return "TGroupBox"; }
+    std::string operator()(TPanel&) const { return "TPanel"; }
+    std::string operator()(TImage&) const { return "TImage"; }
+};
+
+TEST(VisitKindTest, EachKindReachesTheOverloadOfItsOwnClass) {
+    TForm form("Kinds");
+    const std::pair<TControl*, std::string> cases[] = {
+        {form.Add<TLabel>(nullptr, "a", {}), "TLabel"},
+        {form.Add<TButton>(nullptr, "b", {}), "TButton"},
+        {form.Add<TCheckBox>(nullptr, "c", {}), "TCheckBox"},
+        {form.Add<TTrackBar>(nullptr, "d", {}), "TTrackBar"},
+        {form.Add<TComboBox>(nullptr, "e", {}), "TComboBox"},
+        {form.Add<TListBox>(nullptr, "f", {}), "TListControl, list"},
+        {form.Add<TFileListBox>(nullptr, "g", {}), "TListControl, file list"},
+        {form.Add<TMemo>(nullptr, "h", {}), "TMemo"},
+        {form.Add<TEdit>(nullptr, "i", {}), "TEdit"},
+        {form.Add<TGroupBox>(nullptr, "j", {}), "TGroupBox"},
+        {form.Add<TPanel>(nullptr, "k", {}), "TPanel"},
+        {form.Add<TImage>(nullptr, "l", {}), "TImage"},
+    };
+    for (const auto& [control, expected] : cases) {
+        EXPECT_EQ(VisitKind(*control, KindNamer{}), expected) << KindName(control->Kind());
+    }
 }
 
 class MemoLoadTest : public ProgramTest {

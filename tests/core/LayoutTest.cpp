@@ -14,8 +14,10 @@ namespace {
 using platform::TControl;
 using platform::TForm;
 
-// What is wrong with one window's layout, a line per fault.
-std::vector<std::string> LayoutFaults(const TForm& form) {
+// What is wrong with one window's layout, a line per fault. Labels take their size when their
+// window is realised, so the window is realised first.
+std::vector<std::string> LayoutFaults(TForm& form) {
+    form.Realise();
     std::vector<std::string> faults;
     std::set<std::string> names;
     for (const auto& owned : form.Controls()) {

@@ -1,0 +1,35 @@
+// Layout pixels on the screen: the scale every backend applies, and where a window first appears.
+#pragma once
+
+#include "forms/Forms.h"
+
+namespace platform {
+
+struct Point {
+    int X = 0, Y = 0;
+};
+
+// The one transform from layout pixels to screen pixels; factor 1 shows a layout pixel for pixel.
+class LayoutScale {
+public:
+    explicit LayoutScale(double factor = 1.0) : factor_(factor) {}
+
+    double Factor() const { return factor_; }
+    // A coordinate or a length measured from the client origin, rounded to the nearest pixel.
+    int operator()(int value) const;
+    // A rectangle given from the client origin: its edges are scaled, so that neighbouring
+    // rectangles stay neighbours.
+    Rect Edges(const Rect& r) const;
+
+private:
+    double factor_;
+};
+
+// A control's rectangle in the client area of its form's window, in screen pixels.
+Rect ScreenBounds(const TControl& control, const LayoutScale& scale);
+
+// The top left corner of a form's window on its first showing, for a window of that outer
+// size on a screen with that area: centred on it, or at the form's designed place.
+Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale);
+
+}  // namespace platform
