@@ -511,8 +511,9 @@ void TForm::SetFocus(TControl* control) {
     if (control) control->Notify(Property::Focus);
 }
 
-void TForm::UserKey(Key key) {
-    if (!AcceptsInput()) return;
+bool TForm::UserKey(Key key) {
+    const bool onButton = focused_ && focused_->Kind() == ControlKind::Button;
+    if (!AcceptsInput()) return key != Key::Enter || onButton;
     switch (key) {
         case Key::Tab:
         case Key::ShiftTab: {
@@ -520,7 +521,7 @@ void TForm::UserKey(Key key) {
             for (TControl* c : FocusChain()) {
                 if (c->AcceptsInput()) chain.push_back(c);
             }
-            if (chain.empty()) return;
+            if (chain.empty()) return true;
             auto at = std::find(chain.begin(), chain.end(), focused_);
             std::size_t index = 0;
             if (at != chain.end()) {
@@ -529,16 +530,15 @@ void TForm::UserKey(Key key) {
                                         : (here + chain.size() - 1) % chain.size();
             }
             SetFocus(chain[index]);
-            return;
+            return true;
         }
         case Key::Enter:
-            if (focused_ && focused_->Kind() == ControlKind::Button) {
-                static_cast<TButton*>(focused_)->UserClick();
-            }
-            return;
+            if (onButton) static_cast<TButton*>(focused_)->UserClick();
+            return onButton;
         case Key::Escape:
-            return;  // closes nothing and cancels nothing
+            return true;  // closes nothing and cancels nothing
     }
+    return false;
 }
 
 bool TForm::UserAccelerator(char letter) {

@@ -489,9 +489,10 @@ public:
     TControl* Focused() const { return focused_; }
     void SetFocus(TControl* control);
     // Keys that the layer handles itself: Tab moves the focus along the focus chain, Enter
-    // presses the focused button only, Escape does nothing.
+    // presses the focused button only, Escape does nothing. Returns whether the key is the
+    // layer's, so that no widget gets it: Tab and Escape always, Enter when a button has the focus.
     enum class Key { Tab, ShiftTab, Enter, Escape };
-    void UserKey(Key key);
+    bool UserKey(Key key);
     // Alt with a letter: presses the button or toggles the check box whose caption marks
     // that accelerator ("&OK" for Alt+O), if it takes input; false when none did.
     bool UserAccelerator(char letter);

@@ -44,16 +44,12 @@ bool RouteKey(Fl_Window* window) {
     switch (Fl::event_key()) {
         case FL_Tab:
             if (modifiers) return false;
-            f.UserKey((Fl::event_state() & FL_SHIFT) ? TForm::Key::ShiftTab : TForm::Key::Tab);
-            return true;
+            return f.UserKey((Fl::event_state() & FL_SHIFT) ? TForm::Key::ShiftTab : TForm::Key::Tab);
         case FL_Escape:
-            f.UserKey(TForm::Key::Escape);
-            return true;
+            return f.UserKey(TForm::Key::Escape);
         case FL_Enter:
         case FL_KP_Enter:
-            if (modifiers || !f.Focused() || f.Focused()->Kind() != ControlKind::Button) return false;
-            f.UserKey(TForm::Key::Enter);
-            return true;
+            return !modifiers && f.UserKey(TForm::Key::Enter);
         default:
             break;
     }

@@ -134,13 +134,13 @@ TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnly
     main_->Box->SetEnabled(false);
     main_->UserKey(Key::Tab);
     EXPECT_EQ(main_->Focused(), main_->Bar);
-    main_->UserKey(Key::Enter);  // not a button
-    main_->UserKey(Key::Escape);
+    EXPECT_FALSE(main_->UserKey(Key::Enter));  // not a button: the widget's own
+    EXPECT_TRUE(main_->UserKey(Key::Escape));
     EXPECT_EQ(main_->Ran, std::vector<std::string>{});
     main_->UserKey(Key::ShiftTab);
     main_->UserKey(Key::ShiftTab);
     EXPECT_EQ(main_->Focused(), main_->Other);
-    main_->UserKey(Key::Enter);
+    EXPECT_TRUE(main_->UserKey(Key::Enter));
     EXPECT_EQ(main_->Ran, std::vector<std::string>{"other"});
     EXPECT_TRUE(main_->UserAccelerator('O'));
     EXPECT_FALSE(main_->UserAccelerator('t'));  // the box is disabled
