@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=${1:-build/windows}
 out=build/e2e-windows
-# shellcheck source=../tests/e2e/display.sh
-source tests/e2e/display.sh
+# shellcheck source=../tests/e2e/driver.sh
+DRIVER_HOST=wine
+source tests/e2e/driver.sh
 
 if [ ! -f "$build/kestrix.exe" ]; then
   # Tests on, as the Windows stage has them: a cached "off" would leave that stage with none to run.
@@ -21,17 +22,18 @@ rm -rf "$out"
 mkdir -p "$out"
 export WINEARCH=win32 WINEPREFIX=$root/$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 export HOME="${HOME:-$root/$out}"
+tool=$(layout_tool)
+driver_layout "$tool"
 start_xvfb
 
 step_name="start"
-kestrix_pid=""
 finish() {
   local status=$?
   if [ "$status" != 0 ]; then
     echo "FAILED at step: $step_name" >&2
     screenshot "$out/failed-${step_name// /-}.png"
   fi
-  [ -n "$kestrix_pid" ] && kill "$kestrix_pid" 2>/dev/null || true
+  [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
   timeout 30 wineserver -k 2>/dev/null || true
   stop_xvfb
   exit "$status"
@@ -77,29 +79,6 @@ cp "$game/tavrin/bot.cfg" "$out/bot.cfg.before"
   done
 } >"$game/tavrin/readme.txt"
 
-# Layout coordinates of each window's client area, as the program's layouts give them.
-declare -A client_width=(["Kestrix for Morvanel v1.1"]=321 ["Kestrix Settings"]=243 ["Edit Bots"]=289
-  ["About Kestrix "]=389 ["Gameplay Settings"]=329 ["Morvanel Bot ReadMe.txt"]=521)
-declare -A client_height=(["Kestrix for Morvanel v1.1"]=297 ["Kestrix Settings"]=188 ["Edit Bots"]=233
-  ["About Kestrix "]=370 ["Gameplay Settings"]=314 ["Morvanel Bot ReadMe.txt"]=513)
-dpi=96
-scaled() { echo $((($1 * dpi + 48) / 96)); }
-
-# Clicks at a point of a window's client area given in layout pixels. The frame is as wide at the
-# bottom as at the sides, so the client area's origin follows from the window's outer size.
-click() {
-  local caption=$1 x=$2 y=$3 id WIDTH HEIGHT X Y
-  id=$(wait_window "$caption" 15)
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  local border=$(((WIDTH - $(scaled "${client_width[$caption]}")) / 2))
-  local top=$((HEIGHT - $(scaled "${client_height[$caption]}") - border))
-  xdotool mousemove --sync $((X + border + $(scaled "$x"))) $((Y + top + $(scaled "$y"))) click 1
-  sleep 0.3
-}
-keys() {
-  xdotool key --delay 60 "$@"
-  sleep 0.3
-}
 shot() {
   local id
   id=$(wait_window "$1" 15)
@@ -111,18 +90,8 @@ shot() {
   xdotool mousemove "$X" "$Y"  # the keyboard goes to the window under the pointer
   sleep 0.2
 }
-# The main menu by keyboard: F10 selects "File"; RIGHTS moves along the bar, DOWNS down the list.
-menu() {
-  local rights=$1 downs=$2 moves=()
-  for _ in $(seq 1 "$rights"); do moves+=(Right); done
-  moves+=(Down)
-  for _ in $(seq 2 "$downs"); do moves+=(Down); done
-  click "Kestrix for Morvanel v1.1" 160 290  # a bare spot, to activate the window
-  keys F10 "${moves[@]}" Return
-}
 start_kestrix() {
-  (cd "$WINEPREFIX/drive_c" && exec timeout 300 wine "$exe") &
-  kestrix_pid=$!
+  start_program "$WINEPREFIX/drive_c" timeout 300 wine "$exe"
 }
 reg_value() {
   timeout 60 wine reg query 'HKCU\Software\Kestrix\Settings' /v "$1" | tr -d '\r' |
@@ -132,7 +101,6 @@ expect_file_line() {
   grep -qxF -- "$2" <(tr -d '\r' <"$1") || fail "$1 lacks the line \"$2\""
 }
 
-dpi=96
 wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
 
 step "first-run warning before the launcher"
@@ -140,51 +108,49 @@ start_kestrix
 wait_window "Quake2 directory message" 30 >/dev/null
 [ -z "$(visible_window "Kestrix for Morvanel v1.1")" ] || fail "the launcher came up before the warning"
 shot "Quake2 directory message" windows-first-run-warning
-keys Return
+keys "Quake2 directory message" Return
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 shot "Kestrix for Morvanel v1.1" windows-launcher
 
 step "custom maps with the sentinel stored: the error box"
-click "Kestrix for Morvanel v1.1" 192 72
+tick "Kestrix for Morvanel v1.1" Custommapbox
 wait_window "Kestrix Morvanel v1.1" 15 >/dev/null
 shot "Kestrix Morvanel v1.1" windows-error-box
-keys Return
+keys "Kestrix Morvanel v1.1" Return
 wait_no_window "Kestrix Morvanel v1.1" 10
-click "Kestrix for Morvanel v1.1" 192 72  # untick again
+tick "Kestrix for Morvanel v1.1" Custommapbox  # untick again
 
 step "store a location with a blank and a trailing separator"
-menu 1 1
+menu Options1
 wait_window "Kestrix Settings" 15 >/dev/null
 shot "Kestrix Settings" windows-location
-click "Kestrix Settings" 120 138
-keys End shift+Home BackSpace
-xdotool type --delay 40 "$game_win"
-click "Kestrix Settings" 117 172
+replace_text "Kestrix Settings" Quake2location "$game_win"
+click_control "Kestrix Settings" Button1
 wait_no_window "Kestrix Settings" 10
 [ "$(reg_value Quakelocation)" = "$game_win" ] || fail "Quakelocation is \"$(reg_value Quakelocation)\""
 
 step "custom maps"
-click "Kestrix for Morvanel v1.1" 192 72
-click "Kestrix for Morvanel v1.1" 230 42  # into the map field
-keys Down                                 # the second of Alpha.bsp, q2ctf1.bsp, zeta.BSP
+tick "Kestrix for Morvanel v1.1" Custommapbox
+click_control "Kestrix for Morvanel v1.1" MapBox 46 10  # into the map field
+keys "Kestrix for Morvanel v1.1" Down  # the second of Alpha.bsp, q2ctf1.bsp, zeta.BSP
 shot "Kestrix for Morvanel v1.1" windows-launcher-custom-maps
 
 step "bots, skill and rules"
-click "Kestrix for Morvanel v1.1" 76 60
-keys End Left Left                        # 48 bots
-click "Kestrix for Morvanel v1.1" 76 148
-keys Home                                 # skill 0
-click "Kestrix for Morvanel v1.1" 32 208  # Use Teamplay
-click "Kestrix for Morvanel v1.1" 184 144 # Use DM Flags
+click_control "Kestrix for Morvanel v1.1" BotSlider
+keys "Kestrix for Morvanel v1.1" End Left Left  # 48 bots
+click_control "Kestrix for Morvanel v1.1" skillbar
+keys "Kestrix for Morvanel v1.1" Home  # skill 0
+tick "Kestrix for Morvanel v1.1" TeamPlay
+tick "Kestrix for Morvanel v1.1" Enabledmflags
 
 step "gameplay settings: OK stores them"
-click "Kestrix for Morvanel v1.1" 284 144 # View
+click_control "Kestrix for Morvanel v1.1" Button2  # View
 wait_window "Gameplay Settings" 15 >/dev/null
-click "Gameplay Settings" 32 24           # Use frag limit
-click "Gameplay Settings" 80 52
-keys End                                  # frag limit 99
+tick "Gameplay Settings" Fragcheckbox
+click_control "Gameplay Settings" Fragbar
+keys "Gameplay Settings" End  # frag limit 99
 shot "Gameplay Settings" windows-gameplay
-click "Gameplay Settings" 84 300          # OK
+click_control "Gameplay Settings" OKbutton
 wait_no_window "Gameplay Settings" 10
 for pair in Fragcheckbox=1 Fragbar=99 Timecheckbox=0 Total=532 Weaponsstay=1 Nohealth=0; do
   [ "$(reg_value "${pair%=*}")" = "${pair#*=}" ] || fail "${pair%=*} is \"$(reg_value "${pair%=*}")\", not ${pair#*=}"
@@ -192,7 +158,7 @@ done
 
 step "launch and wait for the game"
 rm -f "$game/fakegame.txt"
-click "Kestrix for Morvanel v1.1" 240 216
+click_control "Kestrix for Morvanel v1.1" Button1  # Launch Quake 2
 wait_until 30 test -f "$game/fakegame.txt"
 expect_file_line "$game/fakegame.txt" " +set game tavrin +deathmatch 1 +exec kestrix.tmp"
 expect_file_line "$game/fakegame.txt" 'C:\Games\Quake 2'
@@ -203,38 +169,38 @@ for line in "set teamplay 1" "set lastman 0" "dmflags 532" "fraglimit 99" "map q
 done
 cp "$script" "$out/kestrix.tmp"
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
-kill -0 "$kestrix_pid" || fail "the launcher ended on a launch without Close on Exit"
+kill -0 "$KESTRIX_PID" || fail "the launcher ended on a launch without Close on Exit"
 
 step "roster editor writes bot.cfg back byte for byte"
-menu 1 2
+menu EditBots1
 wait_window "Edit Bots" 15 >/dev/null
 shot "Edit Bots" windows-edit-bots
-click "Edit Bots" 144 212                 # Update Bot.cfg
+click_control "Edit Bots" Button2  # Update Bot.cfg
 wait_no_window "Edit Bots" 10
 cmp "$out/bot.cfg.before" "$game/tavrin/bot.cfg" || fail "bot.cfg changed"
 
 step "readme viewer"
-menu 2 1
+menu MorvanelReadme1
 wait_window "Morvanel Bot ReadMe.txt" 15 >/dev/null
 shot "Morvanel Bot ReadMe.txt" windows-readme
-click "Morvanel Bot ReadMe.txt" 260 500   # Close
+click_control "Morvanel Bot ReadMe.txt" Button1  # Close
 wait_no_window "Morvanel Bot ReadMe.txt" 10
 
 step "About window"
-menu 2 2
+menu About2
 wait_window "About Kestrix " 15 >/dev/null
 shot "About Kestrix " windows-about
-click "About Kestrix " 340 348            # OK
+click_control "About Kestrix " Button1  # OK
 wait_no_window "About Kestrix " 10
 
 step "launch with Close on Exit ends the launcher with status 0"
 rm -f "$game/fakegame.txt"
-click "Kestrix for Morvanel v1.1" 208 272
-click "Kestrix for Morvanel v1.1" 240 216
+tick "Kestrix for Morvanel v1.1" CloseonExit
+click_control "Kestrix for Morvanel v1.1" Button1
 wait_until 30 test -f "$game/fakegame.txt"
 expect_file_line "$game/fakegame.txt" " +set game tavrin +deathmatch 1 +exec kestrix.tmp"
-wait_exit "$kestrix_pid" 30
-kestrix_pid=""
+wait_exit "$KESTRIX_PID" 30
+KESTRIX_PID=""
 [ "$EXIT_STATUS" = 0 ] || fail "kestrix.exe ended with status $EXIT_STATUS"
 
 step "the registry holds what was stored"
@@ -243,26 +209,25 @@ timeout 60 wine reg query 'HKCU\Software\Kestrix\Settings' | tr -d '\r' | tee "$
 [ "$(reg_value Total)" = 532 ] || fail "Total changed"
 
 step "every window at 144 DPI"
-dpi=144
+driver_layout "$tool" 144
 wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
 start_kestrix
 wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
 shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
-for entry in "1 1 Kestrix Settings" "1 2 Edit Bots" "1 3 Gameplay Settings" "2 1 Morvanel Bot ReadMe.txt" \
-  "2 2 About Kestrix "; do
-  read -r rights downs caption <<<"$entry"
-  [ "$caption" = "About Kestrix" ] && caption="About Kestrix "
-  menu "$rights" "$downs"
+for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
+  "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
+  caption=${entry#*|}
+  menu "${entry%%|*}"
   wait_window "$caption" 15 >/dev/null
   name=$(tr 'A-Z ' 'a-z-' <<<"${caption% }" | tr -cd 'a-z0-9-')
   shot "$caption" "windows-144dpi-$name"
-  keys alt+F4
+  keys "$caption" alt+F4
   wait_no_window "$caption" 10
 done
 step "File > Exit ends the program with status 0"
-menu 0 1
-wait_exit "$kestrix_pid" 30
-kestrix_pid=""
+menu Exit1
+wait_exit "$KESTRIX_PID" 30
+KESTRIX_PID=""
 [ "$EXIT_STATUS" = 0 ] || fail "kestrix.exe ended with status $EXIT_STATUS"
 
 step "done"

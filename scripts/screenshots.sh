@@ -12,12 +12,13 @@ fi
 KESTRIX=$(realpath "$KESTRIX")
 OUT="$ROOT/docs/screenshots"
 mkdir -p "$OUT"
-source "$ROOT/tests/e2e/display.sh"
+source "$ROOT/tests/e2e/driver.sh"
+TOOL=$(layout_tool)
+driver_layout "$TOOL"
 
 T=$(mktemp -d)
-PID=""
 cleanup() {
-    if [ -n "$PID" ]; then kill "$PID" 2>/dev/null || true; fi
+    if [ -n "$KESTRIX_PID" ]; then kill "$KESTRIX_PID" 2>/dev/null || true; fi
     stop_xvfb
     rm -rf "$T"
 }
@@ -38,11 +39,8 @@ printf '// Morvanel bot roster\r\n"Kestrel" "male/grunt" 2\r\n"J\xe9r\xf4me" "fe
 } >"$GAME/tavrin/readme.txt"
 
 start_kestrix() {
-    (cd "$T/start" && exec env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX") &
-    PID=$!
+    start_program "$T/start" env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX"
 }
-
-window() { wait_window "$1" 15; }
 
 # Saves the window with this caption as docs/screenshots/NAME.png, once it has painted; it gets
 # the keyboard first, as a window manager gives it to a new window.
@@ -55,36 +53,6 @@ shot() {
     echo "docs/screenshots/$2.png"
 }
 
-# Clicks at client coordinates; BAR is the height of the window's menu bar (0 for dialogs).
-click() {
-    local id
-    id=$(window "$1")
-    xdotool mousemove --window "$id" "$2" $(($3 + ${4:-0})) click 1
-}
-
-keys() {
-    local id
-    id=$(window "$1")
-    shift
-    xdotool windowfocus --sync "$id"
-    xdotool key --delay 20 "$@"
-}
-
-# Opens a menu of the launcher by a click on its title (at X in the bar) and picks its Nth item.
-menu() {
-    local x=$1 n=$2 id
-    id=$(window "$LAUNCHER")
-    xdotool mousemove --window "$id" "$x" "${BAR_MIDDLE:-9}" click 1
-    sleep 0.3
-    local k=()
-    for ((i = 0; i < n; i++)); do k+=(Down); done
-    xdotool key --delay 40 "${k[@]}" Return
-}
-FILE_X=17
-SETTINGS_X=61
-HELP_X=108
-BAR=19
-
 start_xvfb
 
 # First run: the warning comes before the launcher.
@@ -93,37 +61,37 @@ shot "Quake2 directory message" first-run-warning
 keys "Quake2 directory message" Return
 shot "$LAUNCHER" launcher
 
-menu "$SETTINGS_X" 1
+menu Options1
 shot "Kestrix Settings" location-dialog
-click "Kestrix Settings" 121 138
+click_control "Kestrix Settings" Quake2location
 keys "Kestrix Settings" ctrl+a
 xdotool type --delay 10 "$GAME"
-click "Kestrix Settings" 117 172
+click_control "Kestrix Settings" Button1
 wait_no_window "Kestrix Settings"
 
-menu "$SETTINGS_X" 2
+menu EditBots1
 shot "Edit Bots" roster-editor
-click "Edit Bots" 144 212
+click_control "Edit Bots" Button2
 wait_no_window "Edit Bots"
 
-menu "$SETTINGS_X" 3
+menu GameplaySettings1
 shot "Gameplay Settings" gameplay-settings
-click "Gameplay Settings" 248 300
+click_control "Gameplay Settings" Cancelbutton
 wait_no_window "Gameplay Settings"
 
-menu "$HELP_X" 1
+menu MorvanelReadme1
 shot "Morvanel Bot ReadMe.txt" readme-viewer
-click "Morvanel Bot ReadMe.txt" 260 500
+click_control "Morvanel Bot ReadMe.txt" Button1
 wait_no_window "Morvanel Bot ReadMe.txt"
 
-menu "$HELP_X" 2
+menu About2
 shot "About Kestrix " about
-click "About Kestrix " 340 348
+click_control "About Kestrix " Button1
 wait_no_window "About Kestrix "
 
 # The custom maps in the drop-down list: the launcher and the list below it, from the screen.
-click "$LAUNCHER" 191 72 "$BAR"
-click "$LAUNCHER" 288 42 "$BAR"
+tick "$LAUNCHER" Custommapbox
+click_control "$LAUNCHER" MapBox 104 10  # its drop-down button
 sleep 0.4
 id=$(window "$LAUNCHER")
 eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -133,20 +101,21 @@ xdotool key Escape
 
 # The application error box: the roster is gone, so the editor cannot load it.
 rm "$GAME/tavrin/bot.cfg"
-menu "$SETTINGS_X" 2
+menu EditBots1
 shot "Kestrix Morvanel v1.1" error-box
 keys "Kestrix Morvanel v1.1" Return
-click "Edit Bots" 144 212
+click_control "Edit Bots" Button2
 wait_no_window "Edit Bots"
 
-menu "$FILE_X" 1
-wait_exit "$PID" 10
-PID=""
+menu Exit1
+wait_exit "$KESTRIX_PID" 10
+KESTRIX_PID=""
 
 # The desktop asks for 144 dpi: every coordinate and font size grows by half.
 echo "Xft.dpi: 144" | xrdb -merge
+driver_layout "$TOOL" 144
 start_kestrix
 shot "$LAUNCHER" launcher-144dpi
-BAR_MIDDLE=14 menu $((FILE_X * 3 / 2)) 1
-wait_exit "$PID" 10
-PID=""
+menu Exit1
+wait_exit "$KESTRIX_PID" 10
+KESTRIX_PID=""

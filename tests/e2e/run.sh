@@ -1,20 +1,19 @@
 #!/usr/bin/env bash
-# End-to-end scenarios on the real kestrix under Xvfb: windows found by caption, clicks at layout coordinates, results read from disk.
-# usage: run.sh SCENARIO KESTRIX WM_CLOSE SHOT_DIR
+# End-to-end scenarios on the real kestrix under Xvfb: windows found by caption, controls clicked by name, results read from disk.
+# usage: run.sh SCENARIO KESTRIX WM_CLOSE SHOT_DIR LAYOUT_DUMP
 set -eEuo pipefail
 scenario=$1
 KESTRIX=$(realpath "$2")
 WM_CLOSE=$(realpath "$3")
 SHOTS=$4
 here=$(dirname "$(realpath "$0")")
-source "$here/display.sh"
+source "$here/driver.sh"
 
 LAUNCHER="Kestrix for Morvanel v1.1"
 APP_TITLE="Kestrix Morvanel v1.1"
 CRLF=$'\r\n'
 
 T=$(mktemp -d)
-KESTRIX_PID=""
 step="setup"
 cleanup() {
     if [ -n "$KESTRIX_PID" ]; then kill "$KESTRIX_PID" 2>/dev/null || true; fi
@@ -50,71 +49,10 @@ EOF
 STORE() { printf '%s/config/kestrix/settings.reg' "$T"; }
 
 start_kestrix() {
-    (cd "$T/start" && exec env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX") &
-    KESTRIX_PID=$!
+    start_program "$T/start" env HOME="$T/home" XDG_CONFIG_HOME="$T/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 "$KESTRIX"
 }
 
 # --- windows and input ---------------------------------------------------------------------------
-
-declare -A CLIENT_HEIGHT=(
-    ["$LAUNCHER"]=297 ["Kestrix Settings"]=188 ["Edit Bots"]=233 ["Gameplay Settings"]=314)
-
-window() { wait_window "$1" 15 || fail "no window \"$1\""; }
-gone() { wait_no_window "$1" 15 || fail "\"$1\" stayed on screen"; }
-
-# Clicks at client coordinates of the window with this caption: the window's own origin, below
-# a menu bar when it has one (the X window is the client area plus the bar).
-click() {
-    local caption=$1 x=$2 y=$3 id height
-    id=$(window "$caption")
-    height=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
-    local bar=$((height - ${CLIENT_HEIGHT[$caption]}))
-    xdotool mousemove --window "$id" "$x" $((y + bar)) click 1
-}
-# Clicks the middle of a control given by its layout rectangle (left, top, width, height,
-# already offset by its parents).
-click_control() { click "$1" $(($2 + $4 / 2)) $(($3 + $5 / 2)); }
-# Clicks a check box on its box, at its left edge.
-tick() { click "$1" $(($2 + 7)) $(($3 + $5 / 2)); }
-
-keys() {
-    local id
-    id=$(window "$1")
-    shift
-    xdotool windowfocus --sync "$id"
-    xdotool key --delay 15 "$@"
-}
-
-# Menus are unnamed override-redirect windows: count what is on screen.
-top_level_count() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
-more_top_levels_than() { [ "$(top_level_count)" -gt "$1" ]; }
-
-# "Menu" > item N of the launcher's menu bar: open the first menu with a click, move right to
-# the menu (no accelerator letters), then down to the item.
-menu() {
-    local rights=$1 downs=$2 id height bar
-    id=$(window "$LAUNCHER")
-    height=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
-    bar=$((height - ${CLIENT_HEIGHT[$LAUNCHER]}))
-    local before
-    before=$(top_level_count)
-    xdotool mousemove --window "$id" 14 $((bar / 2)) click 1
-    # The pull-down takes the keyboard once it is on screen.
-    wait_until 5 more_top_levels_than "$before" || fail "the menu did not open"
-    local k=()
-    for ((i = 0; i < rights; i++)); do k+=(Right); done
-    for ((i = 0; i < downs; i++)); do k+=(Down); done
-    xdotool key --delay 40 "${k[@]}" Return
-}
-MENU_EXIT=(0 1)
-MENU_LOCATION=(1 1)
-MENU_EDIT_BOTS=(1 2)
-
-# Answers the message box with this caption with OK (its only button, which has the focus).
-answer_box() {
-    keys "$1" Return
-    gone "$1"
-}
 
 # The text of the message box with this caption, read from its pixels.
 box_text() {
@@ -125,33 +63,16 @@ box_text() {
     tesseract "$T/box4.png" - 2>/dev/null | tr -s ' \n' '  '
 }
 
-# --- the launcher's layout: left, top, width, height in its client area -------------------------
-MAPBOX=(184 32 113 21)
-CUSTOMMAPBOX=(184 64 105 17)
-BOTSLIDER=(16 48 121 25)
-SKILLBAR=(16 136 121 25)
-ENABLEDMFLAGS=(176 136 89 17)
-VIEW=(268 136 33 17)
-LAUNCH=(168 184 145 65)
-CLOSEONEXIT=(200 264 81 17)
-# The game location dialog, the gameplay dialog and the roster editor.
-QUAKE2LOCATION=(61 128 121 21)
-STOREPATH=(80 160 75 25)
-FRAGCHECKBOX=(24 16 121 17)
-OKBUTTON=(0 288 169 25)
-UPDATEBOTCFG=(104 200 81 25)
-
 # Picks item N (from 1) of the map box's list with the arrow keys in its text field, starting
 # from the first item (the text after the list is switched).
 pick_map() {
-    click "$LAUNCHER" $((MAPBOX[0] + 20)) $((MAPBOX[1] + MAPBOX[3] / 2))
+    click_control "$LAUNCHER" MapBox 20 10
     if [ "$1" -gt 1 ]; then keys "$LAUNCHER" --repeat $(($1 - 1)) Down; fi
 }
 
 # Sets a track bar with the keyboard: focus it with a click, Home to its minimum, then up.
 set_slider() {
-    local -n bounds=$1
-    click_control "$LAUNCHER" "${bounds[@]}"
+    click_control "$LAUNCHER" "$1"
     keys "$LAUNCHER" Home
     if [ "$2" -gt 0 ]; then keys "$LAUNCHER" --repeat "$2" Right; fi
 }
@@ -159,11 +80,11 @@ set_slider() {
 # Stores the game directory through "Settings" > "Quake 2 Location" and "Store Path".
 store_location() {
     step="store location"
-    menu "${MENU_LOCATION[@]}"
-    click_control "Kestrix Settings" "${QUAKE2LOCATION[@]}"
+    menu Options1
+    click_control "Kestrix Settings" Quake2location
     keys "Kestrix Settings" End shift+Home BackSpace
     xdotool type --delay 20 "$1"
-    click_control "Kestrix Settings" "${STOREPATH[@]}"
+    click_control "Kestrix Settings" Button1
     gone "Kestrix Settings"
     wait_until 5 grep -qxF "\"Quakelocation\"=\"$1\"" "$(STORE)" ||
         fail "the store does not hold the typed location: $(grep -i quakelocation "$(STORE)")"
@@ -244,21 +165,21 @@ scenario_launch() {
     store_location "$GAME"
 
     step="custom maps"
-    tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+    tick "$LAUNCHER" Custommapbox
     step="bots and skill"
-    set_slider BOTSLIDER 5
-    set_slider SKILLBAR 1
+    set_slider BotSlider 5
+    set_slider skillbar 1
 
     step="gameplay dialog"
-    click_control "$LAUNCHER" "${VIEW[@]}"
-    tick "Gameplay Settings" "${FRAGCHECKBOX[@]}"
-    click_control "Gameplay Settings" "${OKBUTTON[@]}"
+    click_control "$LAUNCHER" Button2
+    tick "Gameplay Settings" Fragcheckbox
+    click_control "Gameplay Settings" OKbutton
     gone "Gameplay Settings"
     expect_stored Fragcheckbox=1 Fragbar=1 Timecheckbox=0 Total=532 Weaponsstay=1 Spawnfurthest=1
 
     step="start and wait"
-    tick "$LAUNCHER" "${ENABLEDMFLAGS[@]}"
-    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    tick "$LAUNCHER" Enabledmflags
+    click_control "$LAUNCHER" Button1
     wait_call 1
     check_args 1
     check_banner "$T/calls/1.script"
@@ -272,8 +193,8 @@ scenario_launch() {
     step="start and exit"
     # The launcher answers again once the game has ended: the third entry is Zeta.bsp.
     pick_map 3
-    tick "$LAUNCHER" "${CLOSEONEXIT[@]}"
-    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    tick "$LAUNCHER" CloseonExit
+    click_control "$LAUNCHER" Button1
     wait_call 2
     wait_exit "$KESTRIX_PID" 10 || fail "Close on Exit did not end the program"
     KESTRIX_PID=""
@@ -303,30 +224,30 @@ scenario_error_box() {
         message=${entry#*|}
         store_location "$dir"
         step="error box: $message"
-        tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+        tick "$LAUNCHER" Custommapbox
         window "$APP_TITLE" >/dev/null
         local text
         text=$(box_text "$APP_TITLE")
         [[ "$text" == *"$message"* ]] || fail "the error box reads \"$text\", not \"$message\""
         answer_box "$APP_TITLE"
-        tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"  # untick: back to the stock list
+        tick "$LAUNCHER" Custommapbox  # untick: back to the stock list
     done
     # After a failure the box stays ticked and the list stock: the arrow key steps from "q2dm1"
     # to "q2dm2", and a typed file name loses its ".bsp" as a custom map's does.
     step="launch after the failure"
-    tick "$LAUNCHER" "${CUSTOMMAPBOX[@]}"
+    tick "$LAUNCHER" Custommapbox
     answer_box "$APP_TITLE"
     store_location "$GAME"
     step="launch after the failure"
     pick_map 2
-    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    click_control "$LAUNCHER" Button1
     wait_call 1
     check_script_tail "$T/calls/1.script" "set teamplay 0" "set lastman 0" "map q2dm2" "sv bot_skill 2" \
         "sv addbot 3" "sv vwep on"
-    click "$LAUNCHER" $((MAPBOX[0] + 20)) $((MAPBOX[1] + MAPBOX[3] / 2))
+    click_control "$LAUNCHER" MapBox 20 10
     keys "$LAUNCHER" End shift+Home BackSpace
     xdotool type --delay 20 "my map.BSP"
-    click_control "$LAUNCHER" "${LAUNCH[@]}"
+    click_control "$LAUNCHER" Button1
     wait_call 2
     check_script_tail "$T/calls/2.script" "set teamplay 0" "set lastman 0" "map my map" "sv bot_skill 2" \
         "sv addbot 3" "sv vwep on"
@@ -345,9 +266,9 @@ scenario_roster() {
     answer_box "Quake2 directory message"
     store_location "$GAME"
     step="edit bots"
-    menu "${MENU_EDIT_BOTS[@]}"
+    menu EditBots1
     window "Edit Bots" >/dev/null
-    click_control "Edit Bots" "${UPDATEBOTCFG[@]}"
+    click_control "Edit Bots" Button2
     gone "Edit Bots"
     [ "$(stat -c %Y "$GAME/tavrin/bot.cfg")" -gt "$(date -d '2001-01-02' +%s)" ] || fail "bot.cfg was not written"
     cmp "$T/original.cfg" "$GAME/tavrin/bot.cfg" || fail "bot.cfg changed: $(od -c "$GAME/tavrin/bot.cfg" | head)"
@@ -363,13 +284,14 @@ scenario_exit() {
         answer_box "Quake2 directory message"  # the sentinel stays stored: every start warns
         local id
         id=$(window "$LAUNCHER")
-        if [ "$how" = close-box ]; then "$WM_CLOSE" "$id"; else menu "${MENU_EXIT[@]}"; fi
+        if [ "$how" = close-box ]; then "$WM_CLOSE" "$id"; else menu Exit1; fi
         wait_exit "$KESTRIX_PID" 10 || fail "the program did not end"
         KESTRIX_PID=""
         [ "$EXIT_STATUS" = 0 ] || fail "the program ended with status $EXIT_STATUS"
     done
 }
 
+driver_layout "$(realpath "$5")"
 start_xvfb
 case "$scenario" in
     launch) scenario_launch ;;

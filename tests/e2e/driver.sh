@@ -1,0 +1,193 @@
+# The end-to-end driver: starts the program, finds its windows by caption and clicks controls by
+# name at the rectangles the program's own layout gives (kestrix_layout_dump), so no script keeps
+# a copy of them. Sourced by tests/e2e/run.sh, scripts/e2e-windows.sh and scripts/screenshots.sh.
+#
+# Before use: DRIVER_HOST=fltk (the Linux program, the default) or wine (kestrix.exe), then
+# driver_layout TOOL [DPI]. The script defines fail MESSAGE; the driver calls it on a failed step.
+# shellcheck source=display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/display.sh"
+
+DRIVER_HOST=${DRIVER_HOST:-fltk}
+DRIVER_DPI=96
+DRIVER_TOOL=""
+declare -gA LAYOUT_CLIENT=()  # caption -> "width height"
+declare -gA LAYOUT_RECT=()    # caption|control -> "left top width height"
+declare -gA LAYOUT_MENU=()    # item -> "caption|menu item"
+KESTRIX_PID=""
+
+declare -F fail >/dev/null || fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The tool from the Linux build (it runs on the build machine for either product), built when
+# missing or stale. Prints its path.
+layout_tool() {
+    local root build
+    root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    build=$root/build/linux
+    if [ ! -f "$build/build.ninja" ]; then
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+    fi
+    cmake --build "$build" --target kestrix_layout_dump >/dev/null || return 1
+    echo "$build/tools/kestrix_layout_dump"
+}
+
+# Reads every window's layout at this DPI (default 96); call again when the DPI changes.
+driver_layout() {
+    DRIVER_TOOL=${1:-$DRIVER_TOOL}
+    DRIVER_DPI=${2:-96}
+    LAYOUT_CLIENT=()
+    LAYOUT_RECT=()
+    LAYOUT_MENU=()
+    local dump kind caption name a b c d e f
+    dump=$("$DRIVER_TOOL" --dpi "$DRIVER_DPI") || fail "$DRIVER_TOOL failed"
+    while IFS=$'\t' read -r kind caption name a b c d e f; do
+        case "$kind" in
+            window) LAYOUT_CLIENT["$caption"]="$a $b" ;;
+            control) LAYOUT_RECT["$caption|$name"]="$b $c $d $e" ;;
+            menu) LAYOUT_MENU["$name"]="$caption|$a $b" ;;
+        esac
+    done <<<"$dump"
+    [ ${#LAYOUT_RECT[@]} -gt 0 ] || fail "no layout from $DRIVER_TOOL"
+}
+
+# A length of the layout at the current DPI.
+scaled() { echo $((($1 * DRIVER_DPI + 48) / 96)); }
+
+# Starts the program in the background in folder DIR: start_program DIR COMMAND...
+start_program() {
+    local dir=$1
+    shift
+    (cd "$dir" && exec "$@") &
+    KESTRIX_PID=$!
+}
+
+window() { wait_window "$1" "${2:-15}" || fail "no window \"$1\""; }
+gone() { wait_no_window "$1" "${2:-15}" || fail "\"$1\" stayed on screen"; }
+
+# Sets RECT to the control's left, top, width and height in its window's client area.
+control_rect() {
+    local rect=${LAYOUT_RECT["$1|$2"]:-}
+    [ -n "$rect" ] || fail "the layout has no control $2 in \"$1\""
+    read -r -a RECT <<<"$rect"
+}
+
+# Sets ORIGIN_X and ORIGIN_Y to the screen position of the window's client area, and WINDOW_ID.
+# The frame (drawn by wine) is as wide at the bottom as at the sides; a menu bar sits above.
+client_origin() {
+    local caption=$1 client X Y WIDTH HEIGHT
+    client=${LAYOUT_CLIENT["$caption"]:-}
+    [ -n "$client" ] || fail "the layout has no window \"$caption\""
+    WINDOW_ID=$(window "$caption")
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    local border=$(((WIDTH - ${client% *}) / 2))
+    ORIGIN_X=$((X + border))
+    ORIGIN_Y=$((Y + HEIGHT - ${client#* } - border))
+    WINDOW_X=$X
+    WINDOW_Y=$Y
+}
+
+# Clicks at a point of the screen. xdotool's --sync waits 15 s for a move to where the pointer
+# already is, so that move is left out.
+click_screen() {
+    local X Y
+    eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
+    if [ "$X" != "$1" ] || [ "$Y" != "$2" ]; then xdotool mousemove --sync "$1" "$2"; fi
+    xdotool click 1
+    settle
+}
+
+# Clicks at a point of the client area given in 96 DPI layout pixels.
+click_point() {
+    client_origin "$1"
+    click_screen $((ORIGIN_X + $(scaled "$2"))) $((ORIGIN_Y + $(scaled "$3")))
+}
+
+# Clicks a control by name, in its middle or at DX, DY (96 DPI layout pixels) from its corner.
+click_control() {
+    control_rect "$1" "$2"
+    if [ $# -ge 4 ]; then
+        click_in_rect "$1" "$(scaled "$3")" "$(scaled "$4")"
+    else
+        click_in_rect "$1" $((RECT[2] / 2)) $((RECT[3] / 2))
+    fi
+}
+
+# Clicks a check box on its box, at its left edge.
+tick() {
+    control_rect "$1" "$2"
+    click_in_rect "$1" "$(scaled 7)" $((RECT[3] / 2))
+}
+
+# Clicks at X, Y screen pixels from the corner of RECT in the window with this caption.
+click_in_rect() {
+    client_origin "$1"
+    click_screen $((ORIGIN_X + RECT[0] + $2)) $((ORIGIN_Y + RECT[1] + $3))
+}
+
+# Wine answers input later than an FLTK program; give it time to take each step.
+settle() { if [ "$DRIVER_HOST" = wine ]; then sleep 0.3; fi; }
+
+# Keys to the window with this caption. Under wine the keyboard follows the window that was
+# clicked or shown last, so it is only waited for.
+keys() {
+    local id
+    id=$(window "$1")
+    shift
+    if [ "$DRIVER_HOST" = fltk ]; then xdotool windowfocus --sync "$id"; fi
+    xdotool key --delay "$([ "$DRIVER_HOST" = wine ] && echo 60 || echo 15)" "$@"
+    settle
+}
+
+# Types a text into the focused control of the window with this caption.
+type_text() {
+    window "$1" >/dev/null
+    xdotool type --delay "$([ "$DRIVER_HOST" = wine ] && echo 40 || echo 20)" "$2"
+    settle
+}
+
+# Replaces the text of an edit field by a click, select all the way and a typed text.
+replace_text() {
+    click_control "$1" "$2"
+    keys "$1" End shift+Home BackSpace
+    type_text "$1" "$3"
+}
+
+# Answers the message box with this caption with its only button, which has the focus.
+answer_box() {
+    keys "$1" Return
+    gone "$1"
+}
+
+# Menus are unnamed override-redirect windows: count what is on screen.
+top_level_count() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
+more_top_levels_than() { [ "$(top_level_count)" -gt "$1" ]; }
+
+# Picks a menu item by name from its window's menu bar with the keyboard: the bar is entered on
+# its first menu (FLTK: a click on it; wine: a click into the window, then F10), Right moves
+# along the bar and Down down the list.
+menu() {
+    local entry=${LAYOUT_MENU["$1"]:-} caption place moves=()
+    [ -n "$entry" ] || fail "the layout has no menu item $1"
+    caption=${entry%|*}
+    place=${entry#*|}
+    local along=${place% *} down=${place#* } i
+    for ((i = 0; i < along; i++)); do moves+=(Right); done
+    for ((i = 0; i < down; i++)); do moves+=(Down); done
+    client_origin "$caption"
+    if [ "$DRIVER_HOST" = wine ]; then
+        local client=${LAYOUT_CLIENT["$caption"]}
+        # The bottom middle of the client area: a bare spot in a window laid out with margins.
+        click_screen $((ORIGIN_X + ${client% *} / 2)) $((ORIGIN_Y + ${client#* } - 3))
+        xdotool key --delay 60 F10 "${moves[@]}" Return
+        settle
+    else
+        local before
+        before=$(top_level_count)
+        click_screen $((WINDOW_X + $(scaled 14))) $(((WINDOW_Y + ORIGIN_Y) / 2))
+        # The pull-down takes the keyboard once it is on screen.
+        wait_until 5 more_top_levels_than "$before" || fail "the menu did not open"
+        xdotool key --delay 40 "${moves[@]}" Return
+    fi
+}

@@ -1,0 +1,85 @@
+// Host tool: prints every window's controls and menu items as the program lays them out, so the
+// end-to-end scripts click by name instead of keeping copies of the rectangles.
+//
+// usage: kestrix_layout_dump [--dpi N]       (default 96)
+// One tab-separated line each:
+//   window  CAPTION  FORM     CLIENT_WIDTH  CLIENT_HEIGHT
+//   control CAPTION  NAME     KIND  LEFT  TOP  WIDTH  HEIGHT  SHOWN   (client coordinates, scaled)
+//   menu    CAPTION  NAME     MENU  ITEM  TEXT                         (MENU from 0 on the bar, ITEM from 1)
+// Labels are sized by the memory backend's estimate of their text, not by a real font.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/Kestrix.h"
+#include "forms/Forms.h"
+#include "forms/memory/MemoryForms.h"
+#include "os/KeyStore.h"
+#include "os/memory/MemoryKeyStore.h"
+
+namespace {
+
+using platform::TControl;
+using platform::TForm;
+
+int dpi = 96;
+
+// Edges are scaled, not sizes, as the backends place controls.
+int Scaled(int value) { return static_cast<int>(std::lround(value * static_cast<double>(dpi) / 96.0)); }
+
+void DumpForm(const TForm& form) {
+    const char* caption = form.Caption.c_str();
+    std::printf("window\t%s\t%s\t%d\t%d\n", caption, form.Name().c_str(), Scaled(form.ClientWidth),
+                Scaled(form.ClientHeight));
+    for (const auto& owned : form.Controls()) {
+        const TControl& control = *owned;
+        platform::Rect r = control.Bounds();
+        bool shown = true;
+        for (const TControl* c = &control; c; c = c->Parent()) shown = shown && c->Visible();
+        for (const TControl* p = control.Parent(); p; p = p->Parent()) {
+            r.Left += p->Bounds().Left;
+            r.Top += p->Bounds().Top;
+        }
+        const int left = Scaled(r.Left), top = Scaled(r.Top);
+        std::printf("control\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", caption, control.Name().c_str(),
+                    platform::KindName(control.Kind()), left, top, Scaled(r.Left + r.Width) - left,
+                    Scaled(r.Top + r.Height) - top, shown ? "yes" : "no");
+    }
+    if (!form.Menu) return;
+    int menu = 0;
+    for (const auto& title : form.Menu->Items()) {
+        int item = 1;
+        for (const auto& entry : title->Items()) {
+            std::printf("menu\t%s\t%s\t%d\t%d\t%s\n", caption, entry->Name().c_str(), menu, item++,
+                        platform::ShownCaption(entry->Caption()).c_str());
+        }
+        ++menu;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--dpi") == 0 && std::atoi(argv[2]) > 0) {
+        dpi = std::atoi(argv[2]);
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--dpi N]\n", argv[0]);
+        return 2;
+    }
+    platform::MemoryKeyStore keys;
+    platform::InstallUserKeyStore(&keys);
+    bool dumped = false;
+    platform::Memory().Session = [&dumped] {
+        for (const auto& form : platform::Application->Forms()) DumpForm(*form);
+        dumped = true;
+    };
+    kestrix::RunKestrix();
+    platform::InstallUserKeyStore(nullptr);
+    if (!dumped) {
+        std::fprintf(stderr, "kestrix_layout_dump: the program ended before its windows were made\n");
+        return 1;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
