@@ -35,13 +35,8 @@ void DumpForm(const TForm& form) {
                 Scaled(form.ClientHeight));
     for (const auto& owned : form.Controls()) {
         const TControl& control = *owned;
-        platform::Rect r = control.Bounds();
-        bool shown = true;
-        for (const TControl* c = &control; c; c = c->Parent()) shown = shown && c->Visible();
-        for (const TControl* p = control.Parent(); p; p = p->Parent()) {
-            r.Left += p->Bounds().Left;
-            r.Top += p->Bounds().Top;
-        }
+        const platform::Rect r = control.FormBounds();
+        const bool shown = control.VisibleOnForm();
         const int left = Scaled(r.Left), top = Scaled(r.Top);
         std::printf("control\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", caption, control.Name().c_str(),
                     platform::KindName(control.Kind()), left, top, Scaled(r.Left + r.Width) - left,
