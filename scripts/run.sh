@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/linux --target kestrix
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target kestrix
 exec build/linux/kestrix

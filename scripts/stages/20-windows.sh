@@ -31,7 +31,7 @@ wine_part() {
     echo "wineboot did not finish"
     return 1
   fi
-  "${drop[@]}" timeout 600 ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 300
+  "${drop[@]}" timeout 600 ctest --preset windows
 }
 
 if [ "${1:-}" = --wine-part ]; then
@@ -39,22 +39,18 @@ if [ "${1:-}" = --wine-part ]; then
   exit
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRIX_WERROR=ON
-cmake --build "$build"
+cmake --preset windows
+cmake --build --preset windows
 
 # What ships: a GUI program that needs no mingw DLL beside it and carries no symbols.
-if [ -f "$build/kestrix.exe" ]; then
-  headers=$(i686-w64-mingw32-objdump -p "$build/kestrix.exe")
-  if grep -iE "DLL Name: (libgcc|libstdc|libwinpthread)" <<<"$headers"; then
-    echo "kestrix.exe needs mingw DLLs"
-    exit 1
-  fi
-  grep -q "Subsystem.*Windows GUI" <<<"$headers" || { echo "kestrix.exe is not a GUI program"; exit 1; }
-  grep -qE "^\s*\[\s*0\]" < <(i686-w64-mingw32-objdump -t "$build/kestrix.exe") && { echo "kestrix.exe is not stripped"; exit 1; }
-else
-  echo "note: no kestrix.exe in this tree yet (the windows are not built); testing the rest"
+[ -f "$build/kestrix.exe" ] || { echo "the build made no $build/kestrix.exe"; exit 1; }
+headers=$(i686-w64-mingw32-objdump -p "$build/kestrix.exe")
+if grep -iE "DLL Name: (libgcc|libstdc|libwinpthread)" <<<"$headers"; then
+  echo "kestrix.exe needs mingw DLLs"
+  exit 1
 fi
+grep -q "Subsystem.*Windows GUI" <<<"$headers" || { echo "kestrix.exe is not a GUI program"; exit 1; }
+grep -qE "^\s*\[\s*0\]" < <(i686-w64-mingw32-objdump -t "$build/kestrix.exe") && { echo "kestrix.exe is not stripped"; exit 1; }
 
 if [ -n "${DISPLAY:-}" ]; then
   bash "$0" --wine-part

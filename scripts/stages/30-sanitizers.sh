@@ -3,16 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# Sanitizers: every report stops the program with a non-zero status, and leaks count.
-# _GLIBCXX_ASSERTIONS adds the library's own bounds checks on operator[] and front/back. -O1
-# keeps a writer fast enough for the killed-writer case, which kills it within 20 ms.
-flags="-O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
-      "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-      -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
-cmake --build build/asan --target kestrix_tests
+# Sanitizers (preset asan): every report stops the program with a non-zero status, and leaks
+# count. _GLIBCXX_ASSERTIONS adds the library's own bounds checks on operator[] and front/back.
+# -O1 keeps a writer fast enough for the killed-writer case, which kills it within 20 ms.
+cmake --preset asan >/dev/null
+cmake --build --preset asan
 # The suite runs copies of itself as another user; they inherit these settings.
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -28,9 +23,8 @@ not_under_valgrind=(
     FaultLaunchTest.AGameThatCannotStartIsReportedAndOneThatEndsAtOnceIsNot
     FileKeyStoreTest.AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole
 )
-cmake -S . -B build/valgrind -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKESTRIX_GUI=none -DKESTRIX_BENCH=OFF >/dev/null
-cmake --build build/valgrind --target kestrix_tests
+cmake --preset valgrind >/dev/null
+cmake --build --preset valgrind
 # GoogleTest prints a test parameter that has no PrintTo as its raw bytes, padding and unused
 # storage included; those reads are its own and say nothing about our code.
 cat >build/valgrind/gtest.supp <<'SUPP'

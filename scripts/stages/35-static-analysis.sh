@@ -6,8 +6,7 @@ build=build/tidy
 jobs=$(nproc)
 
 # A configure of its own, with clang, so clang-tidy sees the flags clang would get; nothing is built.
-cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DKESTRIX_GUI=fltk -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF >/dev/null
+cmake --preset tidy >/dev/null
 
 # Whatever the build compiles in these folders. Tests and tools are left out, and so are the
 # Win32 sources, which need the mingw headers.

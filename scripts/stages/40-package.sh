@@ -9,9 +9,8 @@ export DEBIAN_FRONTEND=noninteractive
 build=build/package
 # FLTK is linked in statically: the start-up benchmark (scripts/bench-startup.sh) finds the
 # launcher painted sooner and lighter that way (README, "Benchmarks").
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF \
-    -DKESTRIX_FLTK_STATIC=ON >/dev/null
-cmake --build "$build" --target kestrix
+cmake --preset package >/dev/null
+cmake --build --preset package
 rm -f "$build"/kestrix_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 debs=("$build"/kestrix_*.deb)

@@ -5,11 +5,11 @@ cd "$(dirname "$0")/../.."
 build=build/fuzz
 seconds=${KESTRIX_FUZZ_SECONDS:-45}
 targets=(settings_file text_lines launch_script)
+# The targets whose inputs have a syntax worth a dictionary.
+declare -A dicts=([settings_file]=fuzz/settings_file.dict [launch_script]=fuzz/launch_script.dict)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DKESTRIX_FUZZ=ON -DKESTRIX_GUI=none -DKESTRIX_TESTS=OFF -DKESTRIX_BENCH=OFF >/dev/null
-cmake --build "$build" --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 
 status=0
 for target in "${targets[@]}"; do
@@ -18,7 +18,7 @@ for target in "${targets[@]}"; do
     rm -rf "$work"
     mkdir -p "$work/corpus"
     dict=()
-    [ -f "fuzz/$target.dict" ] && dict=(-dict="fuzz/$target.dict")
+    if [ -n "${dicts[$target]:-}" ]; then dict=(-dict="${dicts[$target]}"); fi
     echo "--- fuzz_$target for ${seconds}s"
     if "$build/fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
            -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "fuzz/corpus/$target" \
