@@ -185,8 +185,8 @@ protected:
     Outcome Run(
         const Session& session, RunAs how = RunAs::ThisProcess, const std::function<void()>& beforeStart = [] {}) {
         if (how == RunAs::ThisProcess) return RunHere(session, beforeStart);
-        const auto child =
-            testsupport::RunInChild([&] { return Encode(RunHere(session, beforeStart)); }, how == RunAs::Unprivileged);
+        const auto child = testsupport::RunInChild([&] { return Encode(RunHere(session, beforeStart)); },
+                                                   how == RunAs::Unprivileged, childTimeout_);
         Outcome outcome;
         if (child.Ran && child.ExitStatus == 0 && child.Report.empty()) {
             outcome.Ran = outcome.Vanished = outcome.SessionRan = true;
@@ -232,6 +232,8 @@ protected:
         return changed;
     }
     std::vector<std::string> ChangedSince(const Snapshot& before) const { return Changed(before, TakeSnapshot()); }
+    // A child run that takes longer than this is ended and reported as hung (0: no limit).
+    void LimitChildRuns(unsigned seconds) { childTimeout_ = seconds; }
     // Leaves an entry (a full disk's filler) out of every later snapshot.
     void IgnoreInSnapshots(const std::string& relative) { ignored_.push_back(Dir() + "/" + relative); }
 
@@ -330,7 +332,12 @@ private:
             state.Mode = info.st_mode & 07777;
             if (S_ISREG(info.st_mode)) {
                 state.Kind = 'f';
-                state.Bytes = ReadFileBytes(path);
+                // A huge (sparse) file is told by its identity: reading it would take seconds.
+                state.Bytes = info.st_size > (std::int64_t{64} << 20)
+                                  ? "inode " + std::to_string(info.st_ino) + " size " + std::to_string(info.st_size) +
+                                        " changed " + std::to_string(info.st_mtim.tv_sec) + "." +
+                                        std::to_string(info.st_mtim.tv_nsec)
+                                  : ReadFileBytes(path);
             } else if (S_ISLNK(info.st_mode)) {
                 state.Kind = 'l';
                 std::vector<char> target(static_cast<std::size_t>(info.st_size) + 1);
@@ -350,6 +357,7 @@ private:
     std::string records_;
     std::vector<std::string> ignored_;
     std::unique_ptr<platform::FileKeyStore> store_;
+    unsigned childTimeout_ = 0;
 };
 
 // A full disk: a 64 KiB tmpfs mounted at the folder when this process may mount, filled up on

@@ -1,9 +1,11 @@
 // The POSIX folders-and-files layer: folder-change codes, whole files, atomic replace, map listings.
 #include <sys/resource.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -191,6 +193,22 @@ TEST_F(PosixFilesTest, ReplaceThatFailsPartWayRemovesItsTemporaryFile) {
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
 }
 
+TEST_F(PosixFilesTest, ReplaceRemovesADeadWritersTemporaryButNotALiveOnes) {
+    const std::string folder = MakeFolder("tavrin");
+    WriteFileBytes(folder + "/bot.cfg", "old", 0644);
+    WriteFileBytes(folder + "/bot.cfg.tmp.dead01", "half a roster", 0600);
+    WriteFileBytes(folder + "/bot.cfg.tmp.live01", "being written", 0600);
+    WriteFileBytes(folder + "/other.cfg.tmp.dead02", "another file's", 0600);
+    const int live = ::open((folder + "/bot.cfg.tmp.live01").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);  // as a writer holds it until its rename
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    ReplaceAs("bot.cfg", "new");
+    ::close(live);
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"bot.cfg", "bot.cfg.tmp.live01", "other.cfg.tmp.dead02"}));
+    EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "new");
+}
+
 TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) {
     const std::string maps = MakeFolder("game/baseq2/maps");
     for (const char* name : {"b.bsp", "Zed.bsp", "A.BSP", "alpha.bsp", "c.Bsp", ".hidden.bsp", "x.bspx",
@@ -211,6 +229,31 @@ TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) 
 
     MakeFolder("empty");
     EXPECT_TRUE(platform::ListPlainFiles(PathOf("empty"), ".bsp").empty());
+}
+
+TEST(MapOrderTest, FollowsTheLocaleIgnoringCaseAndPutsEqualNamesInByteOrder) {
+    struct Case {
+        const char* Locale;
+        std::vector<std::string> Sorted;
+    };
+    const Case cases[] = {
+        // Case folded by the locale's own rules, é among the letters past z by its code point.
+        {"C.UTF-8", {"Alpha.bsp", "alpha.bsp", "beta.bsp", "zeta.bsp", "\xc3\xa9" "cho.bsp", "\xc3\x89" "cran.bsp"}},
+        // Bytes that are no character of the locale stand for themselves.
+        {"C", {"Alpha.bsp", "alpha.bsp", "beta.bsp", "zeta.bsp", "\xc3\x89" "cran.bsp", "\xc3\xa9" "cho.bsp"}},
+    };
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const auto& c : cases) {
+        if (std::setlocale(LC_ALL, c.Locale) == nullptr) {
+            ADD_FAILURE() << "no locale " << c.Locale;
+            continue;
+        }
+        auto names = c.Sorted;
+        std::reverse(names.begin(), names.end());
+        platform::SortWithoutRegardToCase(names);
+        EXPECT_EQ(names, c.Sorted) << c.Locale;
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(PosixFilesTest, ListPlainFilesFailureLeavesTheCurrentFolder) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,8 +80,10 @@ struct ChildOutcome {
 // its limits) or end it. The body returns a description of what went wrong, or the empty
 // text; gtest assertions do not reach across the fork. With dropPrivileges the child runs
 // as uid/gid 65534 when this process is root: root writes through read-only modes, so a
-// permission case run as root proves nothing.
-inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dropPrivileges = false) {
+// permission case run as root proves nothing. A child still running after timeoutSeconds (0:
+// no limit) is ended by SIGALRM and reported as having hung.
+inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dropPrivileges = false,
+                               unsigned timeoutSeconds = 0) {
     constexpr int kCannotRun = 77;
     ChildOutcome outcome;
     int report[2];
@@ -95,6 +98,7 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dr
     }
     if (child == 0) {
         ::close(report[0]);
+        if (timeoutSeconds > 0) ::alarm(timeoutSeconds);
         std::string text;
         int status = 0;
         if (dropPrivileges && ::geteuid() == 0 &&
@@ -124,6 +128,10 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dr
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && timeoutSeconds > 0) {
+        outcome.Why = "hung: still running after " + std::to_string(timeoutSeconds) + " s";
+        return outcome;
+    }
     if (outcome.ExitStatus == kCannotRun) {
         outcome.Why = outcome.Report;
         outcome.Report.clear();
