@@ -84,7 +84,7 @@ int main() {
 
     Fl_Double_Window window(kWidth, kHeight + kMenuHeight);
     window.label("Kestrix for Morvanel v1.1", "Kestrix Morvanel v1.1");
-    window.xclass("Kestrix Morvanel v1.1");
+    window.xclass("kestrix");
     window.callback(Quit);
     auto* menu = new Fl_Menu_Bar(0, 0, kWidth, kMenuHeight);
     menu->box(FL_FLAT_BOX);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "forms/fltk/FltkDesktop.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkIcons.h"
@@ -95,6 +96,7 @@ void SetIcons() {
 void FltkBackend::Start() {
     if (started_) return;
     started_ = true;
+    UseBuiltInOptions();
     OpenDisplay();
     if (!scaleChosen_) scale_ = Scale(Scale::FromResources(DesktopResources()));
     // The classic dialog grey; FLTK derives its bevel shades from it.
@@ -112,7 +114,7 @@ void FltkBackend::Start() {
     Fl_Tooltip::enable(hints_ ? 1 : 0);
     Fl::event_dispatch(Route);
     SetIcons();
-    if (!title_.empty()) Fl_Window::default_xclass(title_.c_str());
+    Fl_Window::default_xclass(kWindowClass);
 }
 
 void FltkBackend::UseScale(double factor) {
@@ -161,7 +163,7 @@ Fl_Window* FltkBackend::ActiveWindow() const {
 int FltkBackend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     Start();
     MessageWindow box(text, caption, flags, scale_);
-    box.xclass(title_.c_str());
+    box.xclass(kWindowClass);
     box.iconlabel(title_.c_str());
     return RunMessageBox(box, ActiveWindow(), terminated_);
 }
@@ -181,7 +183,6 @@ void FltkBackend::HintsChanged(bool on) {
 
 void FltkBackend::TitleChanged(const std::string& title) {
     title_ = title;
-    if (started_) Fl_Window::default_xclass(title_.c_str());
     for (FltkForm* form : RealisedForms()) form->ApplyTitle(title_);
 }
 

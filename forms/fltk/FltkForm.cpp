@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "forms/fltk/FltkControl.h"
+#include "forms/fltk/FltkDesktop.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkX11.h"
 
@@ -206,7 +207,7 @@ void FltkForm::Hide() { window_->hide(); }
 
 void FltkForm::ApplyTitle(const std::string& title) {
     title_ = title;
-    window_->xclass(title_.c_str());
+    window_->xclass(kWindowClass);
     window_->label(caption_.c_str(), title_.c_str());
 }
 

@@ -423,8 +423,9 @@ TEST_F(FormsTest, WindowsShowTheirCaptionAndNameTheProgramToTheDesktop) {
         Fl_Window& window = WindowOf(*form);
         int format = 0;
         const std::string name = "Kestrix Morvanel v1.1";
+        // Instance and class as the desktop entry's StartupWMClass names them, whatever the title.
         const auto wmClass = Property(window, "WM_CLASS", format);
-        EXPECT_EQ(std::string(wmClass.begin(), wmClass.end()), name + '\0' + name + '\0');
+        EXPECT_EQ(std::string(wmClass.begin(), wmClass.end()), std::string("kestrix\0Kestrix\0", 16));
         const auto iconName = Property(window, "WM_ICON_NAME", format);
         EXPECT_EQ(std::string(iconName.begin(), iconName.end()), name);
         const auto title = Property(window, "WM_NAME", format);

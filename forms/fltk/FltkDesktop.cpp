@@ -1,0 +1,34 @@
+// FLTK's options without its preference files.
+#include "forms/fltk/FltkDesktop.h"
+
+#include <FL/Fl.H>
+
+namespace platform::fltk {
+
+namespace {
+// The first Fl::option call reads the system's and the user's fltk.prefs and writes them back,
+// making ~/.fltk (and, as root, /etc/fltk) on the way; FLTK has no switch for that, so the
+// flag that says they were read is set directly. An explicit instantiation may name a private
+// member, and the friend function hands its address out.
+struct OptionsReadTag {
+    using Type = unsigned char*;
+    friend Type OptionsReadFlag(OptionsReadTag);
+};
+template <typename Tag, typename Tag::Type Member>
+struct ExposeMember {
+    friend typename Tag::Type OptionsReadFlag(Tag) { return Member; }
+};
+template struct ExposeMember<OptionsReadTag, &Fl::options_read_>;
+}  // namespace
+
+void UseBuiltInOptions() {
+    *OptionsReadFlag(OptionsReadTag{}) = 1;
+    // FLTK's own defaults, which its preference files would otherwise have confirmed.
+    Fl::option(Fl::OPTION_ARROW_FOCUS, false);
+    Fl::option(Fl::OPTION_VISIBLE_FOCUS, true);
+    Fl::option(Fl::OPTION_DND_TEXT, true);
+    Fl::option(Fl::OPTION_SHOW_TOOLTIPS, true);
+    Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
+}
+
+}  // namespace platform::fltk
