@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack, installed with apt-get, its kestrix started under Xvfb, then removed cleanly.
+# The Debian package: built with CPack as README's recipe builds it, checked with lintian and the
+# desktop and AppStream validators, and its kestrix started from the unpacked package under Xvfb.
+# Only with CI set (a machine that is thrown away) is it also installed with apt-get and removed:
+# elsewhere the kestrix package on the machine, if any, stays as it was.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 SUDO=""
@@ -7,28 +10,43 @@ if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 build=build/package
-# FLTK is linked in statically: the start-up benchmark (scripts/bench-startup.sh) finds the
-# launcher painted sooner and lighter that way (README, "Benchmarks").
-cmake --preset package >/dev/null
-cmake --build --preset package
-rm -f "$build"/kestrix_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
-debs=("$build"/kestrix_*.deb)
-deb=${debs[0]}
-[ -f "$deb" ] || { echo "no package was built" >&2; exit 1; }
-echo "built ${deb#"$build"/}"
-
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
-# What the package holds and needs, before it touches the system.
+# README's recipe, so that it builds what this stage ships: the lines of the sh block under its
+# mark, as written, but the install. (FLTK goes in statically: the start-up benchmark,
+# scripts/bench-startup.sh, finds the launcher painted sooner and lighter that way.)
+recipe=$(awk '/^<!-- package recipe/ { mark = 1; next } mark && /^```sh$/ { inside = 1; next }
+              inside && /^```$/ { exit } inside { print }' README.md)
+install_line=$(grep '^sudo apt-get install ' <<<"$recipe" || true)
+build_lines=$(grep -v '^sudo apt-get install ' <<<"$recipe" || true)
+{ [ -n "$build_lines" ] && [ -n "$install_line" ]; } || fail "README.md has no package recipe under its mark"
+mkdir -p "$(dirname "$build")"
+rm -f "$build"/kestrix_*.deb
+echo "README's package recipe:"
+echo "$build_lines"
+bash -euo pipefail -c "$build_lines" >"$build.log" 2>&1 || { cat "$build.log" >&2; fail "README's recipe failed"; }
+debs=("$build"/kestrix_*.deb)
+deb=${debs[0]}
+[ -f "$deb" ] || fail "no package was built"
+grep -qx 'KESTRIX_FLTK_STATIC:BOOL=ON' "$build/CMakeCache.txt" || fail "README's recipe does not link FLTK in"
+[ "${install_line#sudo apt-get install }" = "./$deb" ] || fail "README installs ${install_line#sudo apt-get install }, the recipe built ./$deb"
+echo "built ${deb#"$build"/}"
+
+# What the package holds and needs.
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|')
+files=()
+while IFS= read -r path; do
+    case "$path" in */) ;; *) files+=("$path") ;; esac
+done <<<"$contents"
 for path in /usr/bin/kestrix /usr/share/applications/kestrix.desktop \
             /usr/share/icons/hicolor/48x48/apps/kestrix.png \
             /usr/share/icons/hicolor/256x256/apps/kestrix.png \
-            /usr/share/doc/kestrix/README.md /usr/share/doc/kestrix/copyright; do
+            /usr/share/man/man1/kestrix.1.gz /usr/share/metainfo/org.example.kestrix.metainfo.xml \
+            /usr/share/doc/kestrix/README.md /usr/share/doc/kestrix/copyright \
+            /usr/share/doc/kestrix/changelog.gz; do
     grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kestrix ] || fail "package name"
@@ -39,52 +57,55 @@ for need in fonts-liberation libc6 libx11-6 libxft2 libfontconfig1; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 ! grep -q libfltk <<<"$depends" || fail "FLTK should be linked in, yet the package depends on it"
+# Debian's own checks of a package: no error and no warning.
+lintian --fail-on error,warning "$deb" ||
+    fail "lintian finds faults in the package"
 
-# The real install, as a user does it.
+# The files as they would be installed, in a root of their own.
+root=$(mktemp -d)
+work=$(mktemp -d)
+cleanup() {
+    stop_xvfb 2>/dev/null || true
+    rm -rf "$root" "$work"
+}
+trap cleanup EXIT
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/kestrix.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.kestrix.metainfo.xml" ||
+    fail "the AppStream metadata is not valid"
+[ "$(stat -c %a "$root/usr/bin/kestrix")" = 755 ] || fail "usr/bin/kestrix is not mode 755"
+for size in 48 256; do
+    got=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/kestrix.png")
+    [ "$got" = "${size}x${size}" ] || fail "the ${size} pixel icon is $got"
+done
+class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/kestrix.desktop")
+[ -n "$class" ] || fail "the desktop entry names no StartupWMClass"
+
+# The packaged program on a display, as a new user starts it: the location warning first, then
+# the launcher; closing it ends the program with status 0, and only its settings are left in HOME.
+source tests/e2e/display.sh
+source tests/e2e/first_run.sh
+cc -O2 -Wall -Wextra -o "$work/wm_close" tests/e2e/wm_close.c -lX11
+start_xvfb
+shots=$build/package-failures
+first_run "$shots" "$work/wm_close" "$class" 15 "$root/usr/bin/kestrix" || fail "the unpacked kestrix"
+
+if [ -z "${CI:-}" ]; then
+    # Whether apt could install it (its dependencies resolve), without installing it.
+    apt-get install -s -q "./$deb" >"$work/apt.txt" 2>&1 || { cat "$work/apt.txt" >&2; fail "apt-get could not install the package"; }
+    echo "package: built, lintian clean, unpacked kestrix started and closed with status 0 (${#files[@]} files; not installed outside CI)"
+    exit 0
+fi
+
+# In CI: the real install, as a user does it, the installed program started, and the removal.
 $SUDO apt-get install -y -q "./$deb" >/dev/null
 installed=$(dpkg-query -W -f='${Status}' kestrix 2>/dev/null || true)
 [ "$installed" = "install ok installed" ] || fail "apt-get did not install kestrix ($installed)"
-dpkg -L kestrix >"$build/installed.list"
-files=()
-while IFS= read -r path; do
-    [ -d "$path" ] || files+=("$path")
-done <"$build/installed.list"
-[ -x /usr/bin/kestrix ] || fail "/usr/bin/kestrix is not executable"
-desktop-file-validate /usr/share/applications/kestrix.desktop || fail "the desktop entry is not valid"
-for size in 48 256; do
-    got=$(identify -format '%wx%h' "/usr/share/icons/hicolor/${size}x${size}/apps/kestrix.png")
-    [ "$got" = "${size}x${size}" ] || fail "the ${size} pixel icon is $got"
+for path in "${files[@]}"; do
+    [ -e "$path" ] || fail "$path is not installed"
 done
-
-# The installed program starts on a display: on a first run the location warning comes first,
-# then the launcher window; closing it ends the program with status 0.
-source tests/e2e/display.sh
-home=$(mktemp -d)
-cleanup() {
-    if [ -n "${KESTRIX_PID:-}" ]; then kill "$KESTRIX_PID" 2>/dev/null || true; fi
-    stop_xvfb
-    rm -rf "$home"
-}
-trap cleanup EXIT
-cc -O2 -Wall -Wextra -o "$build/wm_close" tests/e2e/wm_close.c -lX11
-start_xvfb
-(cd "$home" && exec env HOME="$home" XDG_CONFIG_HOME="$home/config" LANG=C.UTF-8 /usr/bin/kestrix) &
-KESTRIX_PID=$!
-shots=$build/package-failures
-on_screen() {
-    local id
-    id=$(wait_window "$1" 15) || { screenshot "$shots/$2.png"; fail "$1 did not appear"; }
-    echo "$id"
-}
-warning=$(on_screen "Quake2 directory message" warning)
-[ -z "$(visible_window "Kestrix for Morvanel v1.1")" ] || fail "the launcher came up before the warning"
-xdotool windowfocus --sync "$warning" key Return
-launcher=$(on_screen "Kestrix for Morvanel v1.1" launcher)
-"$build/wm_close" "$launcher"
-wait_exit "$KESTRIX_PID" 10 || { screenshot "$shots/close.png"; fail "kestrix did not end after its window was closed"; }
-KESTRIX_PID=""
-[ "$EXIT_STATUS" = 0 ] || fail "kestrix ended with status $EXIT_STATUS"
-[ -f "$home/config/kestrix/settings.reg" ] || fail "no settings file in \$XDG_CONFIG_HOME/kestrix"
+first_run "$shots" "$work/wm_close" "$class" 15 /usr/bin/kestrix || fail "the installed kestrix"
+man -w kestrix >/dev/null || fail "man finds no page for kestrix"
 
 # Removal takes every file the package brought.
 $SUDO apt-get remove -y -q kestrix >/dev/null
@@ -98,4 +119,4 @@ case "$state" in
     "" | "deinstall ok config-files" | "unknown ok not-installed" | "deinstall ok not-installed") ;;
     *) fail "kestrix is still '$state' after removal" ;;
 esac
-echo "package: built, installed, started, closed with status 0, removed (${#files[@]} files)"
+echo "package: built, lintian clean, started unpacked and installed, closed with status 0, removed (${#files[@]} files)"
