@@ -487,13 +487,13 @@ void FormWindow::Show() {
     if (!form_.ShownBefore()) Place();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    RestoreFocus();
+    if (ControlWindow* focused = RestoreFocus()) focused->SelectWhole();
     UpdateWindow(hwnd_);
 }
 
 void FormWindow::Hide() { ShowWindow(hwnd_, SW_HIDE); }
 
-void FormWindow::RestoreFocus() {
+ControlWindow* FormWindow::RestoreFocus() {
     TControl* target = form_.Focused();
     if (!target || !target->AcceptsInput()) {
         target = nullptr;
@@ -504,13 +504,15 @@ void FormWindow::RestoreFocus() {
             }
         }
     }
-    if (!target) return;
+    if (!target) return nullptr;
     form_.SetFocus(target);
-    if (auto* window = dynamic_cast<ControlWindow*>(target->ControlPeer())) {
+    auto* window = dynamic_cast<ControlWindow*>(target->ControlPeer());
+    if (window) {
         const auto windows = window->FocusWindows();
         HWND focus = GetFocus();
         if (std::find(windows.begin(), windows.end(), focus) == windows.end()) ::SetFocus(window->Handle());
     }
+    return window;
 }
 
 LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -44,6 +44,9 @@ public:
     virtual void Scrolled() {}
     virtual HBRUSH ControlColor(HDC dc);
     virtual void Draw(const DRAWITEMSTRUCT& /*item*/) {}
+    // An edit field selects its whole text when the focus comes to it as its window is shown, as
+    // the dialog manager selects it when Tab brings the focus.
+    virtual void SelectWhole() {}
     // Windows that take the keyboard focus for this control (a combo box's own edit field too).
     virtual std::vector<HWND> FocusWindows() const { return {hwnd_}; }
 
@@ -64,7 +67,7 @@ protected:
     virtual void Apply(Property what);
     void SetNativeText(const std::string& text);
     std::string NativeText() const;
-    HFONT ControlFont() const;
+    virtual HFONT ControlFont() const;
     // True while the program changes the native control, so its notifications are not user input.
     bool updating_ = false;
 
@@ -99,8 +102,9 @@ public:
     void RealiseControls();
     void Show();
     void Hide();
-    // Gives the keyboard focus to the form's focused control, or to the first of its chain.
-    void RestoreFocus();
+    // Gives the keyboard focus to the form's focused control, or to the first of its chain;
+    // returns the peer that holds it.
+    ControlWindow* RestoreFocus();
     // Registers a window that belongs to a control (for notifications and focus).
     void Register(HWND hwnd, ControlWindow* control);
     void Unregister(HWND hwnd);

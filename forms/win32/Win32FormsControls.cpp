@@ -183,7 +183,9 @@ HFONT ControlWindow::ControlFont() const { return Win32().Font(control_.Effectiv
 
 void ControlWindow::Create(const char* windowClass, DWORD style, DWORD exStyle, const std::string& text) {
     const RECT r = CreatedRect();
-    if (control_.TakesFocus()) style |= WS_TABSTOP;
+    // The dialog manager stops at every WS_TABSTOP window; a container only holds the stops.
+    const bool container = control_.Kind() == ControlKind::GroupBox || control_.Kind() == ControlKind::Panel;
+    if (control_.TakesFocus() && !container) style |= WS_TABSTOP;
     // Created in its state, which saves a round of calls per control at start-up.
     bool visible = true, enabled = true;
     for (const TControl* c = &control_; c; c = c->Parent()) {
@@ -313,34 +315,27 @@ void ControlWindow::ApplyHint() {
 
 namespace {
 
-// A label shows "&&" as one "&", as every caption does. At a higher DPI it measures its text
-// in the scaled font itself, so the text is never clipped by rounding.
+// A label shows "&&" as one "&", as every caption does. It measures its text in the font as
+// shown, so the text is never clipped by the scale's rounding; and since wine's faces run a
+// little wider than the originals, a label that would reach past its container's right edge
+// is shown a size smaller, as often as it takes.
 class LabelWindow : public ControlWindow {
 public:
     LabelWindow(FormWindow& form, TLabel& label) : ControlWindow(form, label), label_(label) {
         Create("STATIC", SS_NOTIFY | (label.WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP), 0, label.Text());
     }
-    RECT CreatedRect() const override {
-        RECT r = PlacedRect();
-        if (label_.AutoSize && Win32().Dpi() != 96) {
-            HDC dc = Win32().MeasuringDc();
-            SelectObject(dc, ControlFont());
-            RECT fit{0, 0, r.right - r.left, 0};
-            DrawTextA(dc, label_.Text().c_str(), -1, &fit,
-                      DT_CALCRECT | (label_.WordWrap ? DT_WORDBREAK : DT_SINGLELINE));
-            if (!label_.WordWrap) r.right = r.left + fit.right;
-            r.bottom = r.top + fit.bottom;
-        }
-        return r;
-    }
+    RECT CreatedRect() const override { return Fit(); }
+    HFONT ControlFont() const override { return Win32().Font(shown_); }
     void ApplyBounds() override {
-        const RECT r = CreatedRect();
+        const FontSpec before = shown_;
+        const RECT r = Fit();
         SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        if (shown_.Height != before.Height) SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
     }
     void Apply(Property what) override {
         ControlWindow::Apply(what);
-        if (what == Property::Text && Win32().Dpi() != 96) ApplyBounds();
+        if (what == Property::Text) ApplyBounds();
     }
     HBRUSH ControlColor(HDC dc) override {
         HBRUSH brush = ControlWindow::ControlColor(dc);
@@ -349,7 +344,38 @@ public:
     }
 
 private:
+    // The placed rectangle for the text in the font as shown, which it chooses.
+    RECT Fit() const {
+        RECT r = PlacedRect();
+        shown_ = label_.EffectiveFont();
+        if (!label_.AutoSize) return r;
+        const int room = RoomRight();
+        HDC dc = Win32().MeasuringDc();
+        for (;;) {
+            SelectObject(dc, Win32().Font(shown_));
+            RECT fit{0, 0, r.right - r.left, 0};
+            DrawTextA(dc, label_.Text().c_str(), -1, &fit,
+                      DT_CALCRECT | (label_.WordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+            if (!label_.WordWrap) r.right = r.left + fit.right;
+            r.bottom = r.top + fit.bottom;
+            if (label_.WordWrap || r.right <= room || shown_.Height <= kSmallestHeight) break;
+            --shown_.Height;
+        }
+        // Hinted small sizes draw a little wider than they measure: a shrunk text gets the room.
+        if (shown_.Height != label_.EffectiveFont().Height) r.right = std::max<LONG>(r.right, room);
+        return r;
+    }
+    // The right edge of the area that holds the label, in the form's screen pixels.
+    int RoomRight() const {
+        const TControl* parent = label_.Parent();
+        if (!parent) return Win32().Scale(label_.Form().ClientWidth);
+        int left = 0;
+        for (const TControl* c = parent; c; c = c->Parent()) left += c->Bounds().Left;
+        return Win32().Scale(left + parent->Bounds().Width);
+    }
+    static constexpr int kSmallestHeight = 6;
     TLabel& label_;
+    mutable FontSpec shown_;
 };
 
 class ButtonWindow : public ControlWindow {
@@ -456,6 +482,7 @@ public:
     void Command(int code) override {
         if (code == EN_CHANGE && !updating_) edit_.UserType(NativeText());
     }
+    void SelectWhole() override { SendMessageA(hwnd_, EM_SETSEL, 0, -1); }
 
 private:
     TEdit& edit_;
@@ -490,6 +517,7 @@ public:
         const RECT r = PlacedRect();
         SetWindowPos(hwnd_, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    void SelectWhole() override { SendMessageA(hwnd_, CB_SETEDITSEL, 0, MAKELPARAM(0, -1)); }
     void Apply(Property what) override {
         if (what == Property::Items) {
             updating_ = true;
