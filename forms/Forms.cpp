@@ -605,6 +605,11 @@ void TApplication::Dispatch(const std::function<void()>& handler) {
     }
 }
 
+TForm* TApplication::ActiveForm() const {
+    if (TForm* modal = ActiveModal()) return modal;
+    return mainForm_ && mainForm_->Visible() ? mainForm_ : nullptr;
+}
+
 TForm* TApplication::ActiveModal() const {
     TForm* top = nullptr;
     for (const auto& form : forms_) {

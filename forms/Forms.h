@@ -591,6 +591,10 @@ public:
 
     // The topmost modal form on screen, or nullptr.
     TForm* ActiveModal() const;
+    // The form that stands for the program now (message boxes are centred over it, the
+    // taskbar entry activates it): the topmost modal form, else the main form when it is on
+    // screen; nullptr when neither is.
+    TForm* ActiveForm() const;
 
 private:
     void AdoptForm(std::unique_ptr<TForm> form);

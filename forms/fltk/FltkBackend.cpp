@@ -153,10 +153,8 @@ void FltkBackend::RunMainLoop() {
 void FltkBackend::Terminate() { terminated_ = true; }
 
 Fl_Window* FltkBackend::ActiveWindow() const {
-    if (!Application) return nullptr;
-    TForm* form = Application->ActiveModal();
-    if (!form || !form->Visible()) form = Application->MainForm();
-    if (!form || !form->Visible() || !form->Realised()) return nullptr;
+    TForm* form = Application ? Application->ActiveForm() : nullptr;
+    if (!form || !form->Realised()) return nullptr;
     return &static_cast<FltkForm*>(form->FormPeer())->Window();
 }
 

@@ -147,6 +147,18 @@ TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnly
     EXPECT_EQ(main_->Ran, (std::vector<std::string>{"other", "ok"}));
 }
 
+TEST_F(FormsLayerTest, TheActiveFormIsTheTopmostModalElseTheMainFormOnScreen) {
+    EXPECT_EQ(application_.ActiveForm(), main_);
+    dialog_->Show();  // not modal: the main form still stands for the program
+    EXPECT_EQ(application_.ActiveForm(), main_);
+    dialog_->Close();
+    dialog_->ShowModal();
+    EXPECT_EQ(application_.ActiveForm(), dialog_);
+    dialog_->Close();
+    main_->Close();
+    EXPECT_EQ(application_.ActiveForm(), nullptr);
+}
+
 TEST_F(FormsLayerTest, TheMainFormsCloseBoxTerminatesAndAnotherFormsHidesIt) {
     dialog_->ShowModal();
     dialog_->UserClose();
