@@ -55,6 +55,11 @@ void MemoryBackend::HintsChanged(bool on) { HintsOn = on; }
 
 void MemoryBackend::TitleChanged(const std::string& title) { Title = title; }
 
+TextExtent MemoryBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
+    Measured.push_back(font);
+    return FormsBackend::MeasureText(font, shownText);
+}
+
 void MemoryBackend::Reset() { *this = MemoryBackend(); }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
+    // The estimate, with the text's font recorded.
+    TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
 
     // Forgets everything recorded; a test calls it in its fixture.
     void Reset();
@@ -38,6 +40,7 @@ public:
     bool HintsOn = false;
     std::string Title;
     bool TerminateCalled = false;
+    std::vector<FontSpec> Measured;  // the font of every text measured, in order
 };
 
 MemoryBackend& Memory();

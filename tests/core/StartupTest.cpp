@@ -1,5 +1,6 @@
 // Start-up as a whole: the window set, the first-run warning, failures while the windows are created, the ways out.
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,27 @@ TEST_F(StartupTest, RunsFromStartUpThroughEveryWindowToExit) {
     EXPECT_EQ(ReadBytes("game/tavrin/bot.cfg"), "bot one\r\nbot two");
     EXPECT_EQ(Stored(Value::Total), "532");
     EXPECT_EQ(Memory().Trail.back(), "terminate");
+}
+
+// A font as the backend opens it.
+std::string FontKey(const platform::FontSpec& font) {
+    return font.Face + " " + std::to_string(font.Height) + (font.Bold ? " bold" : "");
+}
+
+TEST_F(StartupTest, UntilADialogIsFirstShownOnlyTheLaunchersLabelsAreMeasured) {
+    Store(Value::Quakelocation, PathOf("game"));
+    MakeFolder("game/baseq2/maps");
+    std::set<std::string> atStart, launcher, afterAbout;
+    RunProgram([&] {
+        for (const auto& font : Memory().Measured) atStart.insert(FontKey(font));
+        for (const auto& control : MapBox->Controls()) {
+            if (control->Kind() == platform::ControlKind::Label) launcher.insert(FontKey(control->EffectiveFont()));
+        }
+        ClickMenu("About2");
+        for (const auto& font : Memory().Measured) afterAbout.insert(FontKey(font));
+    });
+    EXPECT_EQ(atStart, launcher);
+    EXPECT_GT(afterAbout.size(), atStart.size());  // the About window's own fonts, measured when it is shown
 }
 
 TEST_F(StartupTest, TheCloseBoxEndsTheProgramFromTheLauncherAndOnlyHidesADialog) {
