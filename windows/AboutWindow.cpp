@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/WebAddresses.h"
-#include "resources/Artwork.h"
+#include "resources/ArtworkPixels.h"
 
 namespace kestrix {
 

@@ -12,9 +12,9 @@
 #include "forms/fltk/FltkDesktop.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkForm.h"
-#include "forms/fltk/FltkIcons.h"
 #include "forms/fltk/FltkMessageBox.h"
 #include "forms/fltk/FltkX11.h"
+#include "resources/ArtworkPixels.h"
 
 namespace platform {
 
@@ -82,11 +82,12 @@ int Route(int event, Fl_Window* window) {
     return used;
 }
 
-// The icons come ready drawn from the build, so start-up only hands their pixels over.
+// The icons come ready drawn with the program, so start-up only hands their pixels over.
 void SetIcons() {
+    using kestrix::kWindowIconCount;
     static Fl_RGB_Image* icons[kWindowIconCount] = {};
     for (int i = 0; i < kWindowIconCount; ++i) {
-        const WindowIcon& icon = kWindowIcons[i];
+        const kestrix::WindowIcon& icon = kestrix::kWindowIcons[i];
         icons[i] = new Fl_RGB_Image(icon.Rgba, icon.Size, icon.Size, 4);
     }
     Fl_Window::default_icons(const_cast<const Fl_RGB_Image**>(icons), kWindowIconCount);

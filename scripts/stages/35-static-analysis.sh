@@ -8,9 +8,9 @@ jobs=$(nproc)
 # A configure of its own, with clang, so clang-tidy sees the flags clang would get; nothing is built.
 cmake --preset tidy >/dev/null
 
-# Whatever the build compiles in these folders. Tests and tools are left out, and so are the
-# Win32 sources, which need the mingw headers.
-scope='^(app|windows|game|forms|os|resources)/'
+# Whatever the build compiles in these folders, and the artwork code. Tests and the other tools
+# are left out, and so are the Win32 sources, which need the mingw headers.
+scope='^(app|windows|game|forms|os|resources|tools/artwork)/'
 mapfile -t files < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
                      sed "s|^$PWD/||" | grep -E "$scope" | sort -u)
 [ ${#files[@]} -gt 0 ] || { echo "no sources found in $build/compile_commands.json" >&2; exit 1; }

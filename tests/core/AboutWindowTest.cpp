@@ -4,7 +4,7 @@
 
 #include "windows/AboutWindow.h"
 #include "game/LaunchScript.h"
-#include "resources/Artwork.h"
+#include "resources/ArtworkPixels.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {

@@ -1,12 +1,13 @@
-// Writes the artwork drawn in code as the PNG, BMP and ICO files that the builds and the install use.
-#include "resources/ArtworkFiles.h"
+// Writes the artwork drawn in code as the files that the builds and the install use: PNG, ICO and C++ pixels.
+#include "tools/artwork/ArtworkFiles.h"
 
 #include <array>
 #include <fstream>
+#include <string>
 
 #include "os/Failure.h"
 
-namespace kestrix {
+namespace kestrix::artwork {
 namespace {
 
 void Le16(Bytes& out, unsigned v) {
@@ -129,25 +130,6 @@ Bytes EncodePng(const RgbaImage& image) {
     return out;
 }
 
-Bytes EncodeBmp(const platform::Bitmap& picture) {
-    const int w = picture.Width, h = picture.Height;
-    const std::size_t stride = (std::size_t(w) * 3 + 3) / 4 * 4;
-    const std::uint32_t imageSize = std::uint32_t(stride * h);
-    Bytes out = {'B', 'M'};
-    Le32(out, 14 + 40 + imageSize);
-    Le32(out, 0);  // reserved
-    Le32(out, 14 + 40);
-    InfoHeader(out, w, h, 24, imageSize, 2835);  // 72 dots an inch
-    for (int y = h - 1; y >= 0; --y) {
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = &picture.Rgb[(std::size_t(y) * w + x) * 3];
-            out.insert(out.end(), {p[2], p[1], p[0]});
-        }
-        out.resize(out.size() + stride - std::size_t(w) * 3, 0);
-    }
-    return out;
-}
-
 Bytes EncodeIco(const std::vector<const RgbaImage*>& images) {
     std::vector<Bytes> entries;
     for (const RgbaImage* image : images) {
@@ -173,13 +155,50 @@ Bytes EncodeIco(const std::vector<const RgbaImage*>& images) {
     return out;
 }
 
+namespace {
+constexpr int kWindowIconSizes[] = {16, 32, 48};
+
+void AppendArray(std::string& out, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    out += "const unsigned char " + name + "[] = {";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += i % 24 == 0 ? "\n    " : " ";
+        out += std::to_string(unsigned(bytes[i])) + ",";
+    }
+    out += "\n};\n";
+}
+}  // namespace
+
+std::string PixelSource() {
+    std::string out =
+        "// The artwork's pixels, written by kestrix_artwork_export from tools/artwork; not edited by hand.\n"
+        "#include \"resources/ArtworkPixels.h\"\n\n#include <iterator>\n\nnamespace kestrix {\nnamespace {\n\n";
+    for (const int size : kWindowIconSizes) AppendArray(out, "kIcon" + std::to_string(size), AppIcon(size).Rgba);
+    AppendArray(out, "kAbout1", AboutPicture1().Rgb);
+    AppendArray(out, "kAbout2", AboutPicture2().Rgb);
+    out += "\n}  // namespace\n\nconst WindowIcon kWindowIcons[kWindowIconCount] = {";
+    for (const int size : kWindowIconSizes) {
+        out += "{" + std::to_string(size) + ", kIcon" + std::to_string(size) + "}";
+        out += size == kWindowIconSizes[std::size(kWindowIconSizes) - 1] ? "};\n" : ", ";
+    }
+    const platform::Bitmap* pictures[] = {&AboutPicture1(), &AboutPicture2()};
+    for (int i = 1; i <= 2; ++i) {
+        const platform::Bitmap& picture = *pictures[i - 1];
+        const std::string n = std::to_string(i);
+        out += "\nconst platform::Bitmap& AboutPicture" + n + "() {\n    static const platform::Bitmap picture{" +
+               std::to_string(picture.Width) + ", " + std::to_string(picture.Height) + ", {std::begin(kAbout" + n +
+               "), std::end(kAbout" + n + ")}};\n    return picture;\n}\n";
+    }
+    out += "\n}  // namespace kestrix\n";
+    return out;
+}
+
 std::vector<ArtworkFile> ArtworkFileSet() {
+    const std::string source = PixelSource();
     return {
         {"kestrix.ico", EncodeIco({&AppIcon(16), &AppIcon(32), &AppIcon(48), &AppIcon(256)})},
         {"kestrix-48.png", EncodePng(AppIcon(48))},
         {"kestrix-256.png", EncodePng(AppIcon(256))},
-        {"about1.bmp", EncodeBmp(AboutPicture1())},
-        {"about2.bmp", EncodeBmp(AboutPicture2())},
+        {"ArtworkPixels.cpp", Bytes(source.begin(), source.end())},
     };
 }
 
@@ -193,4 +212,4 @@ void WriteArtworkFiles(const std::string& folder) {
     }
 }
 
-}  // namespace kestrix
+}  // namespace kestrix::artwork

@@ -1,5 +1,5 @@
 // The program's own artwork, drawn in code by a small supersampling rasteriser: icon and About pictures.
-#include "resources/Artwork.h"
+#include "tools/artwork/Artwork.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-namespace kestrix {
+namespace kestrix::artwork {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -490,4 +490,4 @@ const platform::Bitmap& AboutPicture2() {
     return picture;
 }
 
-}  // namespace kestrix
+}  // namespace kestrix::artwork

@@ -1,4 +1,4 @@
-// The artwork as files: PNG, 24-bit BMP and ICO encoders and the set kept in resources/generated.
+// The artwork as files: PNG and ICO encoders, the pixels as C++ source, and the set kept in resources/generated.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +6,14 @@
 #include <vector>
 
 #include "forms/Forms.h"
-#include "resources/Artwork.h"
+#include "tools/artwork/Artwork.h"
 
-namespace kestrix {
+namespace kestrix::artwork {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // An 8-bit RGBA PNG; the image data sits in stored deflate blocks, so no compressor is needed.
 Bytes EncodePng(const RgbaImage& image);
-// A 24-bit BMP file with its file header, rows bottom to top.
-Bytes EncodeBmp(const platform::Bitmap& picture);
 // An icon file: images below 256 pixels as 32-bit BMP entries with an AND mask, 256 as PNG.
 Bytes EncodeIco(const std::vector<const RgbaImage*>& images);
 
@@ -24,10 +22,15 @@ struct ArtworkFile {
     Bytes Contents;
 };
 
-// kestrix.ico (16, 32, 48, 256), kestrix-48.png, kestrix-256.png, about1.bmp and about2.bmp.
+// resources/generated/ArtworkPixels.cpp: the window icons' pixels and the About pictures, as
+// declared in resources/ArtworkPixels.h.
+std::string PixelSource();
+
+// kestrix.ico (16, 32, 48, 256; kestrix.exe's icon), kestrix-48.png and kestrix-256.png (the
+// installed icons) and ArtworkPixels.cpp (compiled into both programs).
 std::vector<ArtworkFile> ArtworkFileSet();
 
 // Writes the set into an existing folder; throws platform::Failure when a file cannot be written.
 void WriteArtworkFiles(const std::string& folder);
 
-}  // namespace kestrix
+}  // namespace kestrix::artwork

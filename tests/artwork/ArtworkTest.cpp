@@ -1,7 +1,5 @@
-// The artwork drawn in code, the committed files in resources/generated and their file formats.
+// The artwork drawn in code, the committed files in resources/generated, their file formats and the pixels the programs carry.
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,17 +10,19 @@
 #include <vector>
 
 #include "os/Failure.h"
-#include "resources/Artwork.h"
-#include "resources/ArtworkFiles.h"
+#include "tests/core/TempFolder.h"
+#include "resources/ArtworkPixels.h"
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/ArtworkFiles.h"
 
 namespace {
 
-using kestrix::Bytes;
+using kestrix::artwork::Bytes;
 
 const std::vector<std::string> kFileNames = {"kestrix.ico", "kestrix-48.png", "kestrix-256.png",
-                                             "about1.bmp", "about2.bmp"};
+                                             "ArtworkPixels.cpp"};
 
-// This file sits in tests/posix of the source tree; the committed files in resources/generated.
+// This file sits in tests/artwork of the source tree; the committed files in resources/generated.
 std::filesystem::path GeneratedFolder() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "resources" /
            "generated";
@@ -124,26 +124,11 @@ void DecodePng(const Bytes& png, DecodedPng& out) {
     }
 }
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrix-art-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using kestrix::test::TempFolder;
 
 TEST(ArtworkTest, CommittedFilesAreWhatTheCodeDraws) {
-    TempFolder temp;
-    ASSERT_FALSE(temp.Path().empty());
-    kestrix::WriteArtworkFiles(temp.Path().string());
+    TempFolder temp("kestrix-art");
+    kestrix::artwork::WriteArtworkFiles(temp.Path());
 
     std::vector<std::string> written;
     for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
@@ -155,18 +140,17 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheCodeDraws) {
     EXPECT_EQ(written, expected);
 
     for (const std::string& name : kFileNames) {
-        const Bytes fresh = ReadFile(temp.Path() / name);
+        const Bytes fresh = ReadFile(temp / name);
         const Bytes committed = ReadFile(GeneratedFolder() / name);
         EXPECT_FALSE(fresh.empty()) << name;
         EXPECT_TRUE(fresh == committed)
-            << name << " differs from resources/generated; rerun kestrix_artwork_export and commit";
+            << name << " differs from resources/generated; rewrite it (cmake --build build/linux --target artwork) and commit";
     }
 }
 
 TEST(ArtworkTest, WritingIntoAMissingFolderFails) {
-    TempFolder temp;
-    ASSERT_FALSE(temp.Path().empty());
-    EXPECT_THROW(kestrix::WriteArtworkFiles((temp.Path() / "missing").string()), platform::Failure);
+    TempFolder temp("kestrix-art");
+    EXPECT_THROW(kestrix::artwork::WriteArtworkFiles(temp / "missing"), platform::Failure);
 }
 
 TEST(ArtworkTest, PngFilesDecodeToTheIcon) {
@@ -177,7 +161,7 @@ TEST(ArtworkTest, PngFilesDecodeToTheIcon) {
         if (HasFatalFailure()) return;
         EXPECT_EQ(png.Width, std::uint32_t(size));
         EXPECT_EQ(png.Height, std::uint32_t(size));
-        EXPECT_TRUE(png.Rgba == kestrix::AppIcon(size).Rgba);
+        EXPECT_TRUE(png.Rgba == kestrix::artwork::AppIcon(size).Rgba);
     }
 }
 
@@ -203,7 +187,7 @@ TEST(ArtworkTest, IcoListsFourSizesWithBmpAndPngEntries) {
         ASSERT_LE(std::size_t(offset) + length, ico.size());
         end = offset + length;
         const Bytes entry(ico.begin() + offset, ico.begin() + offset + length);
-        const kestrix::RgbaImage& icon = kestrix::AppIcon(size);
+        const kestrix::artwork::RgbaImage& icon = kestrix::artwork::AppIcon(size);
 
         if (size == 256) {
             EXPECT_TRUE(entry == ReadFile(GeneratedFolder() / "kestrix-256.png"));
@@ -234,41 +218,32 @@ TEST(ArtworkTest, IcoListsFourSizesWithBmpAndPngEntries) {
     EXPECT_EQ(end, ico.size());
 }
 
-TEST(ArtworkTest, AboutBitmapsAre24BitFilesOfThePictures) {
+// The pixels compiled into the programs are the drawings, at the pictures' sizes.
+TEST(ArtworkTest, ProgramPixelsAreTheDrawings) {
+    const int sizes[] = {16, 32, 48};
+    for (int i = 0; i < kestrix::kWindowIconCount; ++i) {
+        const kestrix::WindowIcon& icon = kestrix::kWindowIcons[i];
+        SCOPED_TRACE(icon.Size);
+        EXPECT_EQ(icon.Size, sizes[i]);
+        const kestrix::artwork::RgbaImage& drawn = kestrix::artwork::AppIcon(icon.Size);
+        ASSERT_EQ(drawn.Rgba.size(), std::size_t(icon.Size) * icon.Size * 4);
+        EXPECT_TRUE(Bytes(icon.Rgba, icon.Rgba + drawn.Rgba.size()) == drawn.Rgba);
+    }
     struct Case {
-        const char* Name;
-        const platform::Bitmap& Picture;
+        const platform::Bitmap& Compiled;
+        const platform::Bitmap& Drawn;
         int Width, Height;
     };
-    const Case cases[] = {{"about1.bmp", kestrix::AboutPicture1(), 59, 55},
-                          {"about2.bmp", kestrix::AboutPicture2(), 84, 64}};
+    const Case cases[] = {{kestrix::AboutPicture1(), kestrix::artwork::AboutPicture1(), 59, 55},
+                          {kestrix::AboutPicture2(), kestrix::artwork::AboutPicture2(), 84, 64}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        ASSERT_EQ(c.Picture.Width, c.Width);
-        ASSERT_EQ(c.Picture.Height, c.Height);
-        ASSERT_EQ(c.Picture.Rgb.size(), std::size_t(c.Width) * c.Height * 3);
-
-        const Bytes bmp = ReadFile(GeneratedFolder() / c.Name);
-        const std::size_t stride = (std::size_t(c.Width) * 3 + 3) / 4 * 4;
-        ASSERT_EQ(bmp.size(), 54 + stride * c.Height);
-        EXPECT_EQ(bmp[0], 'B');
-        EXPECT_EQ(bmp[1], 'M');
-        EXPECT_EQ(Le32(bmp, 2), bmp.size());
-        EXPECT_EQ(Le32(bmp, 10), 54u);
-        EXPECT_EQ(Le32(bmp, 14), 40u);
-        EXPECT_EQ(Le32(bmp, 18), std::uint32_t(c.Width));
-        EXPECT_EQ(Le32(bmp, 22), std::uint32_t(c.Height)) << "positive: bottom to top";
-        EXPECT_EQ(Le16(bmp, 28), 24u);
-        EXPECT_EQ(Le32(bmp, 30), 0u);
-        for (int y = 0; y < c.Height; ++y) {
-            for (int x = 0; x < c.Width; ++x) {
-                const std::uint8_t* want = &c.Picture.Rgb[(std::size_t(y) * c.Width + x) * 3];
-                const std::size_t p = 54 + std::size_t(c.Height - 1 - y) * stride + std::size_t(x) * 3;
-                ASSERT_EQ(bmp[p], want[2]) << x << "," << y;
-                ASSERT_EQ(bmp[p + 1], want[1]) << x << "," << y;
-                ASSERT_EQ(bmp[p + 2], want[0]) << x << "," << y;
-            }
-        }
+        SCOPED_TRACE(c.Width);
+        EXPECT_EQ(c.Compiled.Width, c.Width);
+        EXPECT_EQ(c.Compiled.Height, c.Height);
+        ASSERT_EQ(c.Drawn.Width, c.Width);
+        ASSERT_EQ(c.Drawn.Height, c.Height);
+        ASSERT_EQ(c.Drawn.Rgb.size(), std::size_t(c.Width) * c.Height * 3);
+        EXPECT_TRUE(c.Compiled.Rgb == c.Drawn.Rgb);
     }
 }
 
@@ -276,7 +251,7 @@ TEST(ArtworkTest, AboutBitmapsAre24BitFilesOfThePictures) {
 TEST(ArtworkTest, IconIsARoundBadgeWithSmoothEdges) {
     for (const int size : {16, 32, 48, 256}) {
         SCOPED_TRACE(size);
-        const kestrix::RgbaImage& icon = kestrix::AppIcon(size);
+        const kestrix::artwork::RgbaImage& icon = kestrix::artwork::AppIcon(size);
         ASSERT_EQ(icon.Width, size);
         ASSERT_EQ(icon.Height, size);
         ASSERT_EQ(icon.Rgba.size(), std::size_t(size) * size * 4);
@@ -292,13 +267,13 @@ TEST(ArtworkTest, IconIsARoundBadgeWithSmoothEdges) {
             if (a > 0 && a < 255) ++partial;
         }
         EXPECT_GE(partial, size) << "edge pixels should be partly covered";
-        EXPECT_EQ(&kestrix::AppIcon(size), &icon) << "drawn once and kept";
+        EXPECT_EQ(&kestrix::artwork::AppIcon(size), &icon) << "drawn once and kept";
     }
 }
 
 // The pictures sit on the About window's white: white corners, and a drawing in between.
 TEST(ArtworkTest, AboutPicturesAreDrawingsOnWhite) {
-    for (const platform::Bitmap* picture : {&kestrix::AboutPicture1(), &kestrix::AboutPicture2()}) {
+    for (const platform::Bitmap* picture : {&kestrix::artwork::AboutPicture1(), &kestrix::artwork::AboutPicture2()}) {
         SCOPED_TRACE(picture->Width);
         const auto rgb = [&](int x, int y) {
             const std::uint8_t* p = &picture->Rgb[(std::size_t(y) * picture->Width + x) * 3];
@@ -314,8 +289,8 @@ TEST(ArtworkTest, AboutPicturesAreDrawingsOnWhite) {
         }
         EXPECT_GE(drawn, picture->Width * picture->Height / 3);
     }
-    EXPECT_EQ(&kestrix::AboutPicture1(), &kestrix::AboutPicture1());
-    EXPECT_EQ(&kestrix::AboutPicture2(), &kestrix::AboutPicture2());
+    EXPECT_EQ(&kestrix::artwork::AboutPicture1(), &kestrix::artwork::AboutPicture1());
+    EXPECT_EQ(&kestrix::artwork::AboutPicture2(), &kestrix::artwork::AboutPicture2());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The program's own artwork, drawn in code: the application icon and the About window's two pictures.
+// The program's own artwork, drawn in code when the artwork files are made: the application icon and the About window's two pictures.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,7 @@
 
 #include "forms/Forms.h"
 
-namespace kestrix {
+namespace kestrix::artwork {
 
 struct RgbaImage {
     int Width = 0, Height = 0;
@@ -19,4 +19,4 @@ const RgbaImage& AppIcon(int size);
 const platform::Bitmap& AboutPicture1();
 const platform::Bitmap& AboutPicture2();
 
-}  // namespace kestrix
+}  // namespace kestrix::artwork

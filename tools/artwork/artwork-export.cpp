@@ -1,8 +1,8 @@
-// Host tool: writes the icon and About pictures drawn in code into a folder (resources/generated).
+// Host tool: writes the artwork drawn in code into a folder (resources/generated): icon files and the pixels as C++.
 #include <cstdio>
 #include <exception>
 
-#include "resources/ArtworkFiles.h"
+#include "tools/artwork/ArtworkFiles.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        kestrix::WriteArtworkFiles(argv[1]);
+        kestrix::artwork::WriteArtworkFiles(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrix_artwork_export: %s\n", e.what());
         return 1;
