@@ -72,13 +72,11 @@ void SyncFocus() {
     if (control && control->TakesFocus() && form->Form().Focused() != control) form->Form().SetFocus(control);
 }
 
+// Every event syncs, also those of a dialog's loop nested inside a click's handler.
 int Route(int event, Fl_Window* window) {
-    static int depth = 0;
     if (event == FL_KEYBOARD && !Fl::grab() && RouteKey(window)) return 1;
-    ++depth;
     const int used = Fl::handle_(event, window);
-    --depth;
-    if (depth == 0) SyncFocus();
+    SyncFocus();
     return used;
 }
 

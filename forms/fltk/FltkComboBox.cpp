@@ -103,6 +103,12 @@ void ComboWidget::resize(int X, int Y, int W, int H) {
 }
 
 void ComboWidget::draw() {
+    // When only the field changed it draws just what changed: painting the frame over it first
+    // would wipe the rest of its text.
+    if (!(damage() & ~FL_DAMAGE_CHILD)) {
+        draw_children();
+        return;
+    }
     draw_box(box(), color());
     draw_children();
     const Rect b = Button();

@@ -287,9 +287,7 @@ TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
     EXPECT_TRUE(form.Other->Checked());
 }
 
-TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
-    Sample& form = Create<Sample>();
-    form.Show();
+void ExpectFocusFollowsClickAndComesBack(Sample& form) {
     Click(WidgetOf(*form.Field));
     EXPECT_EQ(form.Focused(), form.Field);
     Key(WindowOf(form), FL_Tab);
@@ -300,6 +298,24 @@ TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
     WindowOf(form).take_focus();
     EXPECT_TRUE(PeerOf(*form.Maps).FocusWidget().contains(Fl::focus()));
     EXPECT_EQ(form.Focused(), form.Maps);
+}
+
+TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    ExpectFocusFollowsClickAndComesBack(form);
+
+    // The same in a dialog whose loop runs inside the handler of a click on the main window.
+    Sample& dialog = Create<Sample>();
+    bool inside = false;
+    form.Go->OnClick = [&] { dialog.ShowModal(); };
+    Later([&] {
+        inside = true;
+        ExpectFocusFollowsClickAndComesBack(dialog);
+        dialog.Close();
+    });
+    Click(WidgetOf(*form.Go));
+    EXPECT_TRUE(inside);
 }
 
 TEST_F(FormsTest, CloseBoxEndsTheProgramOnTheMainFormAndHidesAnyOther) {
