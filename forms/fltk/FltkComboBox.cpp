@@ -17,7 +17,8 @@ namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kDropRows = 8;
 
-// The list window: it holds the pointer while it is down; a click outside closes it.
+// The list window: it holds the pointer and the keyboard while it is down; a click outside
+// closes it.
 class DropWindow : public Fl_Double_Window {
 public:
     DropWindow(FltkComboBox& owner, int x, int y, int w, int h) : Fl_Double_Window(x, y, w, h), owner_(owner) {}
@@ -29,22 +30,18 @@ public:
                     owner_.CloseList();
                     return 1;
                 }
+                onBar_ = OnBar();
                 break;
-            case FL_RELEASE:
-                if (Fl::event_inside(0, 0, w(), h())) {
-                    Fl_Double_Window::handle(event);
-                    owner_.PickFromList();
-                    return 1;
-                }
+            case FL_RELEASE: {
+                // A release on a row picks it; one that ends a drag of the scroll bar does not.
+                const bool pick = Fl::event_inside(0, 0, w(), h()) && !onBar_ && !OnBar();
+                onBar_ = false;
+                Fl_Double_Window::handle(event);
+                if (pick) owner_.PickFromList();
                 return 1;
+            }
             case FL_KEYBOARD:
-                switch (Fl::event_key()) {
-                    case FL_Escape:
-                    case FL_Tab: owner_.CloseList(); return 1;
-                    case FL_Enter:
-                    case FL_KP_Enter: owner_.PickFromList(); return 1;
-                    default: break;
-                }
+                if (Key(Fl::event_key())) return 1;
                 break;
             default: break;
         }
@@ -52,8 +49,39 @@ public:
     }
 
 private:
+    bool OnBar() const {
+        const Fl_Hold_Browser* list = owner_.DropList();
+        if (!list || !list->scrollbar.visible()) return false;
+        const Fl_Scrollbar& bar = list->scrollbar;
+        return Fl::event_inside(bar.x(), bar.y(), bar.w(), bar.h());
+    }
+    bool Key(int key) {
+        switch (key) {
+            case FL_Escape:
+            case FL_Tab: owner_.CloseList(); return true;
+            case FL_Enter:
+            case FL_KP_Enter: owner_.PickFromList(); return true;
+            case FL_Up: owner_.MoveHighlight(-1); return true;
+            case FL_Down: owner_.MoveHighlight(1); return true;
+            case FL_Page_Up: owner_.MoveHighlight(-(owner_.DropRows() - 1)); return true;
+            case FL_Page_Down: owner_.MoveHighlight(owner_.DropRows() - 1); return true;
+            case FL_Home: owner_.MoveHighlight(-kAllRows); return true;
+            case FL_End: owner_.MoveHighlight(kAllRows); return true;
+            default: return false;
+        }
+    }
+    static constexpr int kAllRows = 1 << 30;
     FltkComboBox& owner_;
+    bool onBar_ = false;
 };
+
+// The list scrolls by whole rows only, so that its top row is never cut.
+void ScrolledByBar(Fl_Widget* bar, void* list) {
+    auto& browser = *static_cast<Fl_Hold_Browser*>(list);
+    const int row = std::max(1, static_cast<Fl_Scrollbar*>(bar)->linesize());
+    const int at = static_cast<int>(static_cast<Fl_Scrollbar*>(bar)->value());
+    browser.position((at + row / 2) / row * row);
+}
 }  // namespace
 
 ComboInput::ComboInput(FltkComboBox& owner) : Fl_Input(0, 0, 1, 1), owner_(owner) {}
@@ -204,17 +232,34 @@ void FltkComboBox::DropDown() {
     list_->textfont(Font().Face);
     list_->textsize(Font().Size);
     list_->clear_visible_focus();
+    // A long name is cut at the edge: a horizontal bar would cover the last row.
+    list_->has_scrollbar(Fl_Browser_::VERTICAL);
+    list_->scrollbar.linesize(rowHeight);
+    list_->scrollbar.callback(ScrolledByBar, list_);
+    dropRows_ = rows;
     const auto& items = combo_.Items();
     for (const auto& item : items) list_->add(item.c_str());
     const auto at = std::find(items.begin(), items.end(), combo_.Text());
     if (at != items.end()) {
         const int line = static_cast<int>(at - items.begin()) + 1;
         list_->select(line);
-        list_->middleline(line);
+        list_->topline(std::max(1, std::min(line, list_->size() - rows + 1)));
     }
     drop_->show();
     Fl::grab(drop_.get());
     widget_->redraw();
+}
+
+void FltkComboBox::MoveHighlight(int by) {
+    if (!list_ || list_->size() == 0) return;
+    const int from = list_->value();
+    const long target = from == 0 ? (by > 0 ? 1 : list_->size()) : static_cast<long>(from) + by;
+    const int line = static_cast<int>(std::clamp<long>(target, 1, list_->size()));
+    list_->select(line);
+    // Scroll by whole rows until the line shows.
+    const int top = list_->topline();
+    if (line < top) list_->topline(line);
+    if (line >= top + dropRows_) list_->topline(line - dropRows_ + 1);
 }
 
 void FltkComboBox::PickFromList() {

@@ -58,6 +58,10 @@ public:
     void Step(int by);
     // The drop-down list while it is down (nullptr otherwise).
     Fl_Hold_Browser* DropList() const;
+    // Moves the list's highlight by this many rows, scrolled into view; Enter picks it.
+    void MoveHighlight(int by);
+    // How many rows the list shows at once.
+    int DropRows() const { return dropRows_; }
     void PickFromList();
     void CloseList();
 
@@ -71,6 +75,7 @@ private:
     ComboWidget* widget_;
     std::unique_ptr<Fl_Double_Window> drop_;
     Fl_Hold_Browser* list_ = nullptr;
+    int dropRows_ = 0;
 };
 
 }  // namespace platform::fltk

@@ -13,6 +13,7 @@
 #include "tests/fltk/FltkTestSupport.h"
 
 // Xlib's macros (None, Bool) would clash with the test framework's names; it comes last.
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 namespace fltktest {
@@ -237,6 +238,55 @@ TEST_F(FormsTest, ComboBoxPicksByArrowKeysAndFromItsDropDownList) {
     ClickAt(*combo.DropList()->window(), -50, -50);
     EXPECT_FALSE(combo.DroppedDown());
     EXPECT_EQ(form.Maps->Text(), "az");
+}
+
+TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
+    std::vector<std::string> items;
+    for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
+    items[12] = std::string(250, 'w');  // wider than the list: no horizontal bar may cover a row
+    const struct {
+        std::vector<int> Keys;
+        const char* Picked;  // nullptr: the list closes and the text stays "map10"
+    } cases[] = {
+        {{FL_Enter}, "map10"},
+        {{FL_Down, FL_Enter}, "map11"},
+        {{FL_Up, FL_Up, FL_Up, FL_KP_Enter}, "map7"},
+        {{FL_Home, FL_Up, FL_Enter}, "map0"},
+        {{FL_End, FL_Down, FL_Enter}, "map19"},
+        {{FL_Home, FL_Page_Down, FL_Enter}, "map7"},
+        {{FL_Page_Down, FL_Page_Up, FL_Page_Up, FL_Enter}, "map3"},
+        {{FL_Down, FL_Down, FL_Escape}, nullptr},
+        {{FL_Down, FL_Tab}, nullptr},
+    };
+    Sample& form = Create<Sample>();
+    form.Maps->SetItems(items);
+    form.Show();
+    auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picked ? c.Picked : "closed");
+        form.Maps->SetText("map10");
+        combo.DropDown();
+        ASSERT_TRUE(combo.DroppedDown());
+        Fl_Hold_Browser& list = *combo.DropList();
+        Fl_Window& drop = *list.window();
+        fl_font(list.textfont(), list.textsize());
+        const int row = fl_height();
+        const int rows = combo.DropRows();
+        ASSERT_EQ(rows, 8);
+        for (int key : c.Keys) {
+            if (!combo.DroppedDown()) break;
+            for (int i = 0; i < 3; ++i) Fl::check();  // mapped and drawn
+            // The highlighted row shows whole, and so does the top one.
+            EXPECT_EQ(list.position() % row, 0);
+            EXPECT_GE(list.value(), list.topline());
+            EXPECT_LT(list.value(), list.topline() + rows);
+            EXPECT_GE(list.h() - Fl::box_dh(list.box()), rows * row);
+            EXPECT_FALSE(list.hscrollbar.visible());
+            Key(drop, key);
+        }
+        EXPECT_FALSE(combo.DroppedDown());
+        EXPECT_EQ(form.Maps->Text(), c.Picked ? c.Picked : "map10");
+    }
 }
 
 TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
