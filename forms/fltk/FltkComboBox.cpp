@@ -174,6 +174,8 @@ FltkComboBox::~FltkComboBox() {
     }
 }
 
+void FltkComboBox::SelectWhole() { SelectAllOf(widget_->Input()); }
+
 void FltkComboBox::ApplyFont() { ApplyInputFont(widget_->Input(), Font()); }
 
 void FltkComboBox::Typed(Fl_Widget*, void* peer) {
@@ -265,7 +267,12 @@ void FltkComboBox::MoveHighlight(int by) {
 void FltkComboBox::PickFromList() {
     const int line = list_ ? list_->value() : 0;
     CloseList();
-    if (line > 0) combo_.UserPick(static_cast<std::size_t>(line - 1));
+    if (line > 0 && combo_.UserPick(static_cast<std::size_t>(line - 1))) SelectPicked();
+}
+
+// A picked item stands selected in the field, as the system's combo boxes show it.
+void FltkComboBox::SelectPicked() {
+    if (widget_->Input().contains(Fl::focus())) SelectWhole();
 }
 
 void FltkComboBox::CloseList() {
@@ -284,7 +291,9 @@ void FltkComboBox::Step(int by) {
     const auto at = std::find(items.begin(), items.end(), combo_.Text());
     const int last = static_cast<int>(items.size()) - 1;
     const int next = at == items.end() ? 0 : std::clamp(static_cast<int>(at - items.begin()) + by, 0, last);
-    if (at == items.end() || next != at - items.begin()) combo_.UserPick(static_cast<std::size_t>(next));
+    if ((at == items.end() || next != at - items.begin()) && combo_.UserPick(static_cast<std::size_t>(next))) {
+        SelectPicked();
+    }
 }
 
 }  // namespace platform::fltk

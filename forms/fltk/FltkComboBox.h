@@ -66,11 +66,13 @@ public:
     void CloseList();
 
 protected:
+    void SelectWhole() override;
     void Refresh(Property what) override;
     void ApplyFont() override;
 
 private:
     static void Typed(Fl_Widget*, void* peer);
+    void SelectPicked();
     TComboBox& combo_;
     ComboWidget* widget_;
     std::unique_ptr<Fl_Double_Window> drop_;

@@ -84,7 +84,7 @@ void FltkControl::ApplyFocus() {
     // A window not on screen yet takes its focus when it is shown.
     if (control_.Form().Focused() != &control_ || !owner_.Window().shown()) return;
     Fl_Widget& f = FocusWidget();
-    if (!f.contains(Fl::focus())) f.take_focus();
+    if (!f.contains(Fl::focus()) && f.take_focus()) SelectWhole();
 }
 
 Rect FltkControl::Placement() const { return owner_.Place(control_); }

@@ -43,10 +43,14 @@ public:
 
     // Reads the control's whole state into the widget; called once, after the widget exists.
     void Start();
-    // Gives the keyboard focus to the widget when the form says the control has it.
+    // Gives the keyboard focus to the widget when the form says the control has it. Focus that
+    // comes this way (Tab, the window shown, the program) and not by a click selects an edit
+    // field's whole text, so that typing replaces it.
     void ApplyFocus();
 
 protected:
+    // Selects the whole text of a field with one; nothing for other kinds.
+    virtual void SelectWhole() {}
     // The parts of the state that only some kinds have (text, items, checked, position).
     virtual void Refresh(Property what);
     // Gives the widget the control's font; by default as the font of its label.

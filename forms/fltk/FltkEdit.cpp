@@ -19,6 +19,11 @@ void ApplyInputFont(Fl_Input& input, const FltkFont& font) {
     input.textcolor(font.Color);
 }
 
+// The caret at the end, as the system's edit fields select.
+void SelectAllOf(Fl_Input& input) { input.position(input.size(), 0); }
+
+void FltkEdit::SelectWhole() { SelectAllOf(*widget_); }
+
 void FltkEdit::ApplyFont() { ApplyInputFont(*widget_, Font()); }
 
 void FltkEdit::Typed(Fl_Widget*, void* peer) {

@@ -14,6 +14,7 @@ public:
     std::vector<TextSpot> Texts() const override;
 
 protected:
+    void SelectWhole() override;
     void Refresh(Property what) override;
     void ApplyFont() override;
 
@@ -23,6 +24,8 @@ private:
     Fl_Input* widget_;
 };
 
+// Selects an input field's whole text.
+void SelectAllOf(Fl_Input& input);
 // Gives an input field the control's font.
 void ApplyInputFont(Fl_Input& input, const FltkFont& font);
 

@@ -164,6 +164,7 @@ TEST_F(FormsTest, ProgramChangesFireNothingWhileUserInputRunsTheHandler) {
     EXPECT_EQ(ticks, 1);
 
     form.SetFocus(form.Field);
+    Key(WindowOf(form), FL_End);
     Key(WindowOf(form), 'x', "x");
     EXPECT_EQ(form.Field->Text(), "setx");
 }
@@ -231,6 +232,7 @@ TEST_F(FormsTest, ComboBoxPicksByArrowKeysAndFromItsDropDownList) {
     EXPECT_STREQ(widget.Input().value(), "a");
 
     // Typing goes to the control as it happens; a click outside closes the list unchanged.
+    Key(window, FL_End);
     Key(window, 'z', "z");
     EXPECT_EQ(form.Maps->Text(), "az");
     ClickAt(window, button.Left + button.Width / 2, button.Top + button.Height / 2);
@@ -286,6 +288,42 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
         }
         EXPECT_FALSE(combo.DroppedDown());
         EXPECT_EQ(form.Maps->Text(), c.Picked ? c.Picked : "map10");
+    }
+}
+
+// Focus that comes by the keyboard, by showing the window or from the program selects an edit
+// field's whole text, so that typing replaces it; a click or the window coming back does not.
+TEST_F(FormsTest, FieldsSelectTheirWholeTextUnlessFocusedByAClick) {
+    const struct {
+        const char* How;
+        std::function<void(Sample&)> Focus;
+        const char* Field;  // the texts after typing "x"
+        const char* Maps;
+    } cases[] = {
+        {"Tab", [](Sample& f) { f.SetFocus(f.Slider); Key(WindowOf(f), FL_Tab); }, "x", "b"},
+        {"Shift+Tab", [](Sample& f) { f.SetFocus(f.Maps); Key(WindowOf(f), FL_Tab, "", FL_SHIFT); }, "x", "b"},
+        {"Tab into the combo box", [](Sample& f) { f.SetFocus(f.Field); Key(WindowOf(f), FL_Tab); }, "text", "x"},
+        {"the program", [](Sample& f) { f.SetFocus(f.Field); }, "x", "b"},
+        {"the window shown", [](Sample& f) { f.Close(); f.SetFocus(f.Field); f.Show(); }, "x", "b"},
+        {"a pick by arrow key", [](Sample& f) { f.SetFocus(f.Maps); Key(WindowOf(f), FL_Down); }, "text", "x"},
+        {"a click at the end", [](Sample& f) { Click(WidgetOf(*f.Field), WidgetOf(*f.Field).w() - 3); }, "textx", "b"},
+        {"the window back",
+         [](Sample& f) {
+             Click(WidgetOf(*f.Field), WidgetOf(*f.Field).w() - 3);
+             Fl::focus(nullptr);
+             WindowOf(f).take_focus();
+         },
+         "textx", "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        Sample& form = Create<Sample>();
+        form.Show();
+        c.Focus(form);
+        Key(WindowOf(form), 'x', "x");
+        EXPECT_EQ(form.Field->Text(), c.Field);
+        EXPECT_EQ(form.Maps->Text(), c.Maps);
+        form.Close();
     }
 }
 
