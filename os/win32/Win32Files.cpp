@@ -1,7 +1,8 @@
-// Folders and whole files on Win32: SetCurrentDirectoryA, bare-name reads and writes, ReplaceFileA, the map listing.
+// Folders and whole files on Win32: SetCurrentDirectoryA, the guarded read and replace, the map listing.
 #include "os/win32/Win32Api.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,16 +23,14 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     HANDLE Get() const { return handle_; }
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closes now, so that a failed close can be reported.
-    bool Close() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return ::CloseHandle(handle) != 0;
-    }
 
 private:
     HANDLE handle_;
 };
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr char kTemporaryInfix[] = ".tmp.";
+constexpr std::size_t kTemporarySuffix = 6;
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
     const char* at = bytes.data();
@@ -48,31 +47,182 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-HANDLE CreateForWriting(const std::string& name, DWORD disposition) {
-    return ::CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
-}
-
-// The folder part of a name, "." for a bare name, for the temporary file beside it.
+// The folder part of a name, "." for a bare name, and the last component.
 std::string FolderOf(const std::string& name) {
     const std::size_t separator = name.find_last_of("\\/:");
     if (separator == std::string::npos) return ".";
     if (name[separator] == ':') return name.substr(0, separator + 1);
-    return separator == 0 ? name.substr(0, 1) : name.substr(0, separator);
+    // "C:\x" and "\x" keep their root separator: "C:" alone would be that drive's current folder.
+    if (separator == 0 || (separator == 2 && name[1] == ':')) return name.substr(0, separator + 1);
+    return name.substr(0, separator);
 }
 
-// ReplaceFileA of wine finds the folder for its own scratch file only in a full path.
-std::string FullPathOf(const std::string& name) {
-    std::string full(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length = ::GetFullPathNameA(name.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
-        if (length == 0) return name;
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
+std::string LastComponentOf(const std::string& name) {
+    const std::size_t separator = name.find_last_of("\\/:");
+    return separator == std::string::npos ? name : name.substr(separator + 1);
+}
+
+std::string Beside(const std::string& folder, const std::string& name) {
+    if (folder == ".") return name;
+    const char last = folder.back();
+    return last == '\\' || last == '/' || last == ':' ? folder + name : folder + "\\" + name;
+}
+
+// Opens the name for its attributes only; a folder opens too. Links are followed unless
+// asked not to. Nothing is read, so a pipe or a device cannot block here.
+HANDLE OpenForAttributes(const std::string& name, bool followLinks) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    return ::CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+// The path of what the handle has open, every link on the way resolved; empty when the
+// system cannot tell. The "\\?\" form is turned back into the plain one the A calls take.
+std::string FinalPathOf(HANDLE handle) {
+    std::string path(MAX_PATH, '\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length = ::GetFinalPathNameByHandleA(handle, &path[0], static_cast<DWORD>(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return std::string();
+        if (length < path.size()) {
+            path.resize(length);
+            if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + path.substr(7);
+            if (path.compare(0, 4, "\\\\?\\") == 0 && path.size() >= 7 && path[5] == ':') return path.substr(4);
+            return path;
         }
-        full.assign(length, '\0');
+        path.assign(length, '\0');
     }
+    return std::string();
+}
+
+std::string FinalPathOf(const std::string& name) {
+    FileHandle file(OpenForAttributes(name, true));
+    return file.Valid() ? FinalPathOf(file.Get()) : std::string();
+}
+
+bool SameCaseless(const std::string& a, const std::string& b) {
+    return ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                            static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+// What is at a name that is about to be replaced.
+struct Entry {
+    bool Exists = false;
+    // A reparse point, or an entry that opens as something else: wine shows a POSIX symbolic
+    // link to a file as the file itself, so a final path that is not the entry's own gives
+    // the link away.
+    bool Link = false;
+    bool Dangling = false;   // a link whose target cannot be opened
+    DWORD Attributes = 0;    // the entry's own (FindFirstFileA does not follow links)
+    DWORD TargetAttributes = 0;  // what it opens as
+    DWORD TargetType = FILE_TYPE_UNKNOWN;
+    std::string TargetPath;  // the final path of what it opens as, when the system tells
+};
+
+// False when the name cannot be looked at (an open that fails for a reason other than a
+// dangling link): the caller refuses, since it cannot tell what it would replace.
+bool Inspect(const std::string& name, Entry& entry) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(name.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;  // absent; whether its folder exists shows later
+    ::FindClose(search);
+    entry.Exists = true;
+    entry.Attributes = found.dwFileAttributes;
+    entry.Link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+
+    FileHandle target(OpenForAttributes(name, true));
+    if (!target.Valid()) {
+        entry.Dangling = entry.Link;
+        return entry.Link;
+    }
+    entry.TargetType = ::GetFileType(target.Get());
+    // A pipe or a device may have no attributes to tell; it is refused or replaced by its type.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (::GetFileInformationByHandle(target.Get(), &information)) {
+        entry.TargetAttributes = information.dwFileAttributes;
+    } else if (entry.TargetType == FILE_TYPE_DISK) {
+        return false;
+    }
+    entry.TargetPath = FinalPathOf(target.Get());
+    if (!entry.Link && !entry.TargetPath.empty()) {
+        const std::string folder = FinalPathOf(FolderOf(name));
+        entry.Link = !folder.empty() && !SameCaseless(entry.TargetPath, Beside(folder, found.cFileName));
+    }
+    return true;
+}
+
+// Whether the name is "<base>.tmp." and six letters or digits: a temporary of that target.
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+    const std::string prefix = base + kTemporaryInfix;
+    if (name.size() != prefix.size() + kTemporarySuffix || !SameCaseless(name.substr(0, prefix.size()), prefix)) {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// A writer keeps its temporary open without FILE_SHARE_DELETE until it has moved it into
+// place, so the delete fails for a live one and takes only what a killed writer left.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
+    std::vector<std::string> leftovers;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(Beside(folder, base + kTemporaryInfix + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOf(found.cFileName, base)) {
+            leftovers.emplace_back(found.cFileName);
+        }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    for (const auto& name : leftovers) ::DeleteFileA(Beside(folder, name).c_str());
+}
+
+// A new temporary beside the target, open for writing and for its own rename; nobody else
+// may delete it meanwhile.
+HANDLE CreateTemporary(const std::string& folder, const std::string& base, DWORD attributes) {
+    static unsigned counter = 0;
+    std::uint32_t seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16) ^ (++counter * 2654435761u);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            suffix += "0123456789abcdefghijklmnopqrstuvwxyz"[(seed >> 16) % 36];
+        }
+        const std::string name = Beside(folder, base + kTemporaryInfix + suffix);
+        const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                          attributes, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Renames the open file within its folder over the name, as MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING does, but by the handle: the temporary stays ours until it is
+// the target, so no other writer can take it for a leftover in between.
+bool MoveOver(HANDLE file, const std::string& base, bool patient) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), static_cast<int>(base.size()), nullptr, 0);
+    if (length <= 0) return false;
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + static_cast<std::size_t>(length) * sizeof(WCHAR));
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(length) * sizeof(WCHAR);
+    ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), static_cast<int>(base.size()), rename->FileName, length);
+    // Windows replaces no file that is open, even for a look at its attributes (another
+    // copy of Kestrix, a virus scanner): such a hold is brief, so the move is tried again.
+    for (int attempt = 0;; ++attempt) {
+        if (::SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return true;
+        const DWORD error = ::GetLastError();
+        if (!patient || attempt == 40 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+            return false;
+        }
+        ::Sleep(25);
+    }
+}
+
+void Discard(HANDLE file) {
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 bool IsPlainFile(DWORD attributes) {
@@ -110,14 +260,21 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid()) {
         const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesA(name.c_str());
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             result.Status = ReadStatus::Missing;
+        } else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            result.Status = ReadStatus::NotAFile;  // a folder does not open as a file
         } else {
             result.Error = static_cast<int>(error);
         }
         return result;
     }
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+    // Pipes and devices are never read from: a read there could wait for ever.
+    BY_HANDLE_FILE_INFORMATION information;
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK ||
+        (::GetFileInformationByHandle(file.Get(), &information) &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))) {
         result.Status = ReadStatus::NotAFile;
         return result;
     }
@@ -154,38 +311,56 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
 
 void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
     const Failure cannotCreate(rule.CannotCreate);
-    const DWORD attributes = ::GetFileAttributesA(name.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw cannotCreate;
-        FileHandle probe(CreateForWriting(name, OPEN_EXISTING));
-        if (!probe.Valid()) throw cannotCreate;
-    }
-    // A unique name in the same folder, so that the move below stays on one volume; creating
-    // it is also the test that the folder can be written.
-    char temporary[MAX_PATH];
-    if (::GetTempFileNameA(FolderOf(name).c_str(), "kx", 0, temporary) == 0) throw cannotCreate;
+    // Wildcards would make the look below find some other file.
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) throw cannotCreate;
+    Entry entry;
+    if (!Inspect(name, entry)) throw cannotCreate;
 
-    bool written = false;
-    {
-        FileHandle file(CreateForWriting(temporary, TRUNCATE_EXISTING));
-        written = file.Valid() && WriteAll(file.Get(), bytes) && ::FlushFileBuffers(file.Get());
-        written = file.Valid() && file.Close() && written;
+    std::string target = name;  // the path that ends up holding the bytes
+    DWORD kept = 0;             // the old file's attributes that the new one carries
+    bool made = false;          // a dangling link's target made for the write, removed on failure
+    bool patient = true;        // whether a refused move is worth trying again
+    const DWORD carried = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (entry.Exists && entry.Link && rule.Links == AtLink::Replace) {
+        // The link itself goes, whatever it points at. Wine lets no file be renamed over a
+        // link to a folder, pipe or device: that refusal is final.
+        patient = entry.TargetType == FILE_TYPE_DISK && !(entry.TargetAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    } else if (entry.Exists && entry.Dangling) {
+        // Written through: the target is made where the link points, and filled like any file.
+        FileHandle through(::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                         nullptr));
+        if (!through.Valid()) throw cannotCreate;
+        made = true;
+        target = FinalPathOf(through.Get());
+        if (target.empty()) target = name;
+    } else if (entry.Exists) {
+        if ((entry.TargetAttributes & FILE_ATTRIBUTE_DIRECTORY) || entry.TargetType != FILE_TYPE_DISK ||
+            (entry.TargetAttributes & FILE_ATTRIBUTE_READONLY)) {
+            throw cannotCreate;
+        }
+        if (entry.Link && !entry.TargetPath.empty()) target = entry.TargetPath;
+        kept = entry.TargetAttributes & carried;
     }
-    // ReplaceFileA keeps the old file's identity and security; a new file takes the folder's.
-    written = written && (exists ? ::ReplaceFileA(FullPathOf(name).c_str(), FullPathOf(temporary).c_str(), nullptr,
-                                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                                 : ::MoveFileExA(temporary, name.c_str(),
-                                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);
-    if (!written) {
-        ::DeleteFileA(temporary);
-        throw Failure(rule.WriteFailed);
+
+    const std::string folder = FolderOf(target);
+    const std::string base = LastComponentOf(target);
+    RemoveLeftoverTemporaries(folder, base);
+    const auto fail = [&](const Failure& failure) {
+        if (made) ::DeleteFileA(target.c_str());
+        throw failure;
+    };
+    // In the target's own folder, so that the move stays on one volume; creating it is also
+    // the test that the folder takes a new file.
+    FileHandle temporary(CreateTemporary(folder, base, FILE_ATTRIBUTE_NORMAL | kept));
+    if (!temporary.Valid()) fail(cannotCreate);
+    if (!WriteAll(temporary.Get(), bytes) || !::FlushFileBuffers(temporary.Get())) {
+        Discard(temporary.Get());
+        fail(Failure(rule.WriteFailed));
     }
-    // Hidden or system stays so; wine's ReplaceFileA gives the new file fresh attributes. The
-    // bytes are in place by now, so a failure here is not worth failing the write for.
-    const DWORD carried = exists ? attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
-    const DWORD now = ::GetFileAttributesA(name.c_str());
-    if (now != INVALID_FILE_ATTRIBUTES && (now & carried) != carried) ::SetFileAttributesA(name.c_str(), now | carried);
+    if (!MoveOver(temporary.Get(), base, patient)) {
+        Discard(temporary.Get());
+        fail(patient ? Failure(rule.WriteFailed) : cannotCreate);
+    }
 }
 
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {
@@ -223,11 +398,11 @@ std::vector<std::string> ListPlainFiles(const std::string& folder, const std::st
 }
 
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
-    // As a sorted list box orders its items for the user; equal names then by their bytes.
+    // As a sorted list box orders its items for the user; names it finds equal by their bytes.
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const int order = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
                                            b.c_str(), static_cast<int>(b.size()));
-        return order == CSTR_EQUAL ? a < b : order == CSTR_LESS_THAN;
+        return order == CSTR_LESS_THAN || ((order == CSTR_EQUAL || order == 0) && a < b);
     });
 }
 

@@ -1,8 +1,12 @@
 // Folders and files on Win32: folder-change errors, the custom map listing, whole-file reads, writes and replaces.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "os/Failure.h"
@@ -144,30 +148,231 @@ TEST_F(Win32FilesTest, ReplaceLeavesNoTemporaryFileBehindAndTheOldFileWholeOnFai
               "Cannot create file nofolder\\bot.cfg");
 }
 
-// Root writes through a read-only mode, and wine maps the attribute to that mode: the test
-// stage runs wine without that privilege (KESTRIX_REQUIRE_READ_ONLY tells this test so).
-bool ReadOnlyIsEnforced(const std::string& probe) {
-    WriteFileBytes(probe, "probe", FILE_ATTRIBUTE_READONLY);
-    const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    return file == INVALID_HANDLE_VALUE;
+// What a case plants at a name: the kinds of entry a replace or a read may meet on Windows
+// under wine. Links and FIFOs are the host's own, which wine shows as Windows sees them.
+enum class Kind {
+    Missing,
+    Regular,
+    ReadOnly,
+    Folder,
+    Fifo,
+    LinkToFile,
+    LinkToReadOnly,
+    LinkToFifo,
+    LinkToFolder,
+    LinkToDevice,
+    DanglingLink,
+    HardLink,
+    Sparse,  // 2 GiB, read as one byte more than any limit of the cases
+};
+
+constexpr char kOld[] = "old";
+constexpr char kUsers[] = "a file of the user";
+
+// Plants the kind at folder\name; a link's target or a hard link's twin is folder\other.
+void Plant(Kind kind, const std::string& folder, const std::string& name) {
+    const std::string path = folder + "\\" + name;
+    const std::string other = folder + "\\other";
+    switch (kind) {
+    case Kind::Missing: break;
+    case Kind::Regular: WriteFileBytes(path, kOld); break;
+    case Kind::ReadOnly: WriteFileBytes(path, kOld, FILE_ATTRIBUTE_READONLY); break;
+    case Kind::Folder: ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)); break;
+    case Kind::Fifo: win32test::MakeHostFifo(path); break;
+    case Kind::LinkToFile:
+        WriteFileBytes(other, kUsers);
+        win32test::MakeHostLink("other", path);
+        break;
+    case Kind::LinkToReadOnly:
+        WriteFileBytes(other, kUsers, FILE_ATTRIBUTE_READONLY);
+        win32test::MakeHostLink("other", path);
+        break;
+    case Kind::LinkToFifo:
+        win32test::MakeHostFifo(other);
+        win32test::MakeHostLink("other", path);
+        break;
+    case Kind::LinkToFolder:
+        ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
+        WriteFileBytes(other + "\\inside", kUsers);
+        win32test::MakeHostLink("other", path);
+        break;
+    case Kind::LinkToDevice: win32test::MakeHostLink("/dev/zero", path); break;
+    case Kind::DanglingLink: win32test::MakeHostLink("other", path); break;
+    case Kind::HardLink:
+        WriteFileBytes(other, kOld);
+        ASSERT_TRUE(::CreateHardLinkA(path.c_str(), other.c_str(), nullptr));
+        break;
+    case Kind::Sparse: {
+        const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 2LL << 30;
+        EXPECT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
+        ::CloseHandle(file);
+        break;
+    }
+    }
 }
 
-TEST_F(Win32FilesTest, ReadOnlyFilesAreNeitherRewrittenNorReplaced) {
-    if (!ReadOnlyIsEnforced(PathOf("probe.txt"))) {
-        if (std::getenv("KESTRIX_REQUIRE_READ_ONLY")) FAIL() << "read-only files are writable here";
-        GTEST_SKIP() << "read-only files are writable here (running as root?)";
-    }
-    ASSERT_TRUE(::SetCurrentDirectoryA(MakeFolder("baseq2").c_str()));
-    WriteFileBytes("kestrix.tmp", "old script", FILE_ATTRIBUTE_READONLY);
-    WriteFileBytes("bot.cfg", "old roster", FILE_ATTRIBUTE_READONLY);
+bool NeedsHost(Kind kind) {
+    return kind == Kind::Fifo || (kind >= Kind::LinkToFile && kind <= Kind::DanglingLink);
+}
 
-    EXPECT_EQ(FailureOf([] { ReplaceAs("kestrix.tmp", "new", platform::AtLink::Replace); }),
-              "Cannot create file kestrix.tmp");
-    EXPECT_EQ(FailureOf([] { ReplaceAs("bot.cfg", "new"); }), "Cannot create file bot.cfg");
-    EXPECT_EQ(ReadFileBytes("kestrix.tmp"), "old script");
-    EXPECT_EQ(ReadFileBytes("bot.cfg"), "old roster");
-    EXPECT_EQ(EntriesOf("."), (std::vector<std::string>{"bot.cfg", "kestrix.tmp"}));
+// The folder's entries that look like a replace's temporary file.
+std::vector<std::string> TemporariesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& name : EntriesOf(folder)) {
+        if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+// The roster is written through a link, the launch script replaces one. Read-only means
+// read-only also where this process could write the file (wine as root: the test stage runs
+// this suite that way too).
+TEST_F(Win32FilesTest, ReplaceMeetsEveryKindOfEntryAsItsUseSays) {
+    using platform::AtLink;
+    struct Case {
+        Kind At;
+        AtLink Links;
+        bool Refused;
+        const char* After;  // the bytes read at the name afterwards; nullptr: not a file to read
+        const char* Other;  // the link's target or the twin afterwards; nullptr: not a file to read
+    };
+    const Case cases[] = {
+        {Kind::Missing, AtLink::WriteThrough, false, "new", "(missing)"},
+        {Kind::Regular, AtLink::WriteThrough, false, "new", "(missing)"},
+        {Kind::ReadOnly, AtLink::WriteThrough, true, kOld, "(missing)"},
+        {Kind::Folder, AtLink::WriteThrough, true, nullptr, "(missing)"},
+        {Kind::Fifo, AtLink::WriteThrough, true, nullptr, "(missing)"},
+        {Kind::LinkToFile, AtLink::WriteThrough, false, "new", "new"},
+        {Kind::LinkToReadOnly, AtLink::WriteThrough, true, kUsers, kUsers},
+        {Kind::LinkToFifo, AtLink::WriteThrough, true, nullptr, nullptr},
+        {Kind::LinkToFolder, AtLink::WriteThrough, true, nullptr, nullptr},
+        // No dangling link here: wine shows none to a Windows program, so there is nothing to follow.
+        {Kind::HardLink, AtLink::WriteThrough, false, "new", kOld},
+
+        {Kind::Missing, AtLink::Replace, false, "new", "(missing)"},
+        {Kind::Regular, AtLink::Replace, false, "new", "(missing)"},
+        {Kind::ReadOnly, AtLink::Replace, true, kOld, "(missing)"},
+        {Kind::Folder, AtLink::Replace, true, nullptr, "(missing)"},
+        {Kind::Fifo, AtLink::Replace, true, nullptr, "(missing)"},
+        {Kind::LinkToFile, AtLink::Replace, false, "new", kUsers},
+        {Kind::LinkToReadOnly, AtLink::Replace, false, "new", kUsers},
+        // Wine renames no file over a link to a folder, FIFO or device (Windows replaces the link).
+        {Kind::LinkToFifo, AtLink::Replace, true, nullptr, nullptr},
+        {Kind::LinkToFolder, AtLink::Replace, true, nullptr, nullptr},
+        {Kind::LinkToDevice, AtLink::Replace, true, nullptr, "(missing)"},
+        {Kind::DanglingLink, AtLink::Replace, false, "new", "(missing)"},
+        {Kind::HardLink, AtLink::Replace, false, "new", kOld},
+    };
+    for (const auto& c : cases) {
+        const auto row = static_cast<int>(&c - cases);
+        SCOPED_TRACE("row " + std::to_string(row));
+        if (NeedsHost(c.At) && !win32test::InThrowawayPrefix()) continue;  // links and FIFOs come from wine's host
+        const std::string folder = MakeFolder("case-" + std::to_string(row));
+        const std::string name = c.Links == AtLink::Replace ? "kestrix.tmp" : "bot.cfg";
+        Plant(c.At, folder, name);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+
+        EXPECT_EQ(FailureOf([&] { ReplaceAs(name, "new", c.Links); }),
+                  c.Refused ? "Cannot create file " + name : "(no failure)");
+        if (c.After) {
+            EXPECT_EQ(ReadFileBytes(name), c.After);
+        } else {
+            EXPECT_TRUE(win32test::Listed(folder, name));
+        }
+        if (c.Other) {
+            EXPECT_EQ(ReadFileBytes("other"), c.Other);
+        } else {
+            EXPECT_TRUE(win32test::Listed(folder, "other"));
+        }
+        if (c.At == Kind::LinkToFolder) {
+            EXPECT_EQ(ReadFileBytes("other\\inside"), kUsers);
+        }
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Win32FilesTest, ReadTakesOnlyADiskFileWithinTheLimitAndNeverWaits) {
+    using platform::ReadStatus;
+    constexpr std::uint64_t kLimit = 4;
+    const std::pair<Kind, ReadStatus> cases[] = {
+        {Kind::Missing, ReadStatus::Missing},       {Kind::Regular, ReadStatus::Read},
+        {Kind::ReadOnly, ReadStatus::Read},         {Kind::Folder, ReadStatus::NotAFile},
+        {Kind::Fifo, ReadStatus::NotAFile},         {Kind::LinkToFile, ReadStatus::TooLarge},
+        {Kind::LinkToFifo, ReadStatus::NotAFile},   {Kind::LinkToFolder, ReadStatus::NotAFile},
+        {Kind::LinkToDevice, ReadStatus::NotAFile}, {Kind::DanglingLink, ReadStatus::Missing},
+        {Kind::Sparse, ReadStatus::TooLarge},
+    };
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const auto& [kind, status] = cases[row];
+        SCOPED_TRACE("row " + std::to_string(row));
+        if (NeedsHost(kind) && !win32test::InThrowawayPrefix()) continue;
+        const std::string folder = MakeFolder("case-" + std::to_string(row));
+        Plant(kind, folder, "readme.txt");
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+
+        const platform::FileContents contents = platform::TryReadWholeFile("readme.txt", kLimit);
+        EXPECT_EQ(contents.Status, status);
+        EXPECT_EQ(contents.Bytes, status == ReadStatus::Read ? kOld : "");
+    }
+    // The limit itself still reads.
+    WriteFileBytes(PathOf("four.txt"), "four");
+    EXPECT_EQ(platform::TryReadWholeFile(PathOf("four.txt"), kLimit).Bytes, "four");
+}
+
+TEST_F(Win32FilesTest, ReplaceRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrites) {
+    ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+    const char* left[] = {"bot.cfg.tmp.a1b2c3", "BOT.CFG.TMP.Zz9Yx8"};
+    const char* kept[] = {"bot.cfg.tmp.abc", "bot.cfg.tmp.abcdefg", "bot.cfg.tmp.ab-cde", "other.cfg.tmp.a1b2c3",
+                          "bot.cfg.bak", "kestrix.tmp"};
+    for (const char* name : left) WriteFileBytes(name, "killed");
+    for (const char* name : kept) WriteFileBytes(name, "bystander");
+    // A writer still at work holds its file open, sharing it with no deleter.
+    WriteFileBytes("bot.cfg.tmp.live01", "writing");
+    const HANDLE live = ::CreateFileA("bot.cfg.tmp.live01", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(live, INVALID_HANDLE_VALUE);
+
+    ReplaceAs("bot.cfg", "new");
+    ::CloseHandle(live);
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert(expected.end(), {"bot.cfg", "bot.cfg.tmp.live01", "file.txt", "game"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(EntriesOf(Dir()), expected);
+    EXPECT_EQ(ReadFileBytes("bot.cfg"), "new");
+}
+
+TEST_F(Win32FilesTest, ConcurrentReplacesNeverTakeEachOthersTemporaryFile) {
+    ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+    const std::string texts[] = {std::string(70000, 'a'), std::string(50000, 'b')};
+    std::vector<std::string> failures[2];
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 2; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string failure = FailureOf([&] { ReplaceAs("bot.cfg", texts[w]); });
+                if (failure != "(no failure)") failures[w].push_back(failure);
+            }
+        });
+    }
+    for (auto& writer : writers) writer.join();
+    EXPECT_EQ(failures[0], std::vector<std::string>{});
+    EXPECT_EQ(failures[1], std::vector<std::string>{});
+    const std::string now = ReadFileBytes("bot.cfg");
+    EXPECT_TRUE(now == texts[0] || now == texts[1]) << now.size() << " bytes";
+    EXPECT_EQ(TemporariesIn(Dir()), std::vector<std::string>{});
+}
+
+TEST_F(Win32FilesTest, MapNamesSortAsTheUsersLocaleOrdersThemIgnoringCase) {
+    // Word order passes over hyphens, an accented letter sorts with its base letter, and names
+    // equal but for case stay in byte order.
+    std::vector<std::string> names = {"zed", "\xe9" "chec", "map", "eagle", "Fort", "a-c", "ab", "Map"};
+    platform::SortWithoutRegardToCase(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"ab", "a-c", "eagle", "\xe9" "chec", "Fort", "Map", "map", "zed"}));
 }
 
 }  // namespace

@@ -128,6 +128,15 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes, DW
 
 inline bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Whether the folder lists the name: also a FIFO, whose attributes wine cannot tell.
+inline bool Listed(const std::string& folder, const std::string& name) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((folder + "\\" + name).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(search);
+    return true;
+}
+
 inline std::string FullPathOf(const std::string& path) {
     char full[MAX_PATH];
     const DWORD length = ::GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
@@ -160,6 +169,66 @@ inline void RemoveTree(const std::string& path) {
         }
     }
     ::RemoveDirectoryA(path.c_str());
+}
+
+// The POSIX path of a Windows path under wine, its last component free to be missing; empty elsewhere.
+inline std::string HostPathOf(const std::string& path) {
+    using UnixName = char*(CDECL*)(LPCWSTR);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    const std::string full = FullPathOf(path);
+    const std::size_t separator = full.find_last_of('\\');
+    if (unixName == nullptr || separator == std::string::npos) return std::string();
+    const std::string folder = full.substr(0, separator + 1);
+    std::wstring wide(folder.size(), L'\0');
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, folder.c_str(), static_cast<int>(folder.size()), &wide[0],
+                                             static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length));
+    char* name = unixName(wide.c_str());
+    if (name == nullptr) return std::string();
+    std::string host = name;
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    if (host.empty() || host.back() != '/') host += '/';
+    return host + full.substr(separator + 1);
+}
+
+// Runs a shell command of the machine under wine (wine starts POSIX programs too) and waits
+// for it: symbolic links and FIFOs are made that way, since wine makes none from the Windows
+// calls. Its exit status does not come through wine, so a file it makes last tells success
+// (a command that fails costs the full wait).
+inline bool RunHostCommand(const std::string& command) {
+    char base[MAX_PATH];
+    if (::GetTempPathA(sizeof base, base) == 0) return false;
+    const std::string done = std::string(base) + "kestrix-host-" + std::to_string(::GetCurrentProcessId());
+    ::DeleteFileA(done.c_str());
+    const std::string host = HostPathOf(done);
+    if (host.empty()) return false;
+    std::string line = "/bin/sh -c \"" + command + " && : > '" + host + "'\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child = {};
+    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+        return false;
+    }
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    // Wine's handle of a POSIX program is signalled at once: wait for the mark instead.
+    bool succeeded = false;
+    for (int waited = 0; !succeeded && waited < 10000; waited += 10) {
+        succeeded = Exists(done);
+        if (!succeeded) ::Sleep(10);
+    }
+    ::DeleteFileA(done.c_str());
+    return succeeded;
+}
+
+// A POSIX symbolic link at the path to the target, written as given (relative to the link's folder).
+inline void MakeHostLink(const std::string& target, const std::string& path) {
+    ASSERT_TRUE(RunHostCommand("/bin/ln -s '" + target + "' '" + HostPathOf(path) + "'")) << "no link at " << path;
+}
+
+inline void MakeHostFifo(const std::string& path) {
+    ASSERT_TRUE(RunHostCommand("/usr/bin/mkfifo '" + HostPathOf(path) + "'")) << "no FIFO at " << path;
 }
 
 // A fresh folder for each test (see kestrix::test::TempFolder), the current folder put back.
