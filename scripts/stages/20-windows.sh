@@ -10,19 +10,17 @@ wine_part() {
   export WINEARCH=win32 WINEPREFIX="$PWD/$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
   export HOME="${HOME:-$PWD/$build}"  # wine links the prefix's user folders to it
   # Root writes through read-only files, and wine maps the read-only attribute to that mode:
-  # without the two privileges that allow it, root is held to the modes like anybody else.
+  # without the two privileges that allow it, root is held to the modes like anybody else. The
+  # suite runs that way, then once more with them, where the program alone keeps read-only
+  # files read-only (wine's server opens the files, so it is restarted for that run).
   local drop=()
-  if [ "$(id -u)" = 0 ]; then
-    if setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
-      drop=(setpriv --bounding-set=-dac_override,-dac_read_search)
-      export KESTRIX_REQUIRE_READ_ONLY=1
-    else
-      echo "note: cannot drop root's file privileges; the read-only cases will be skipped"
-    fi
-  else
-    export KESTRIX_REQUIRE_READ_ONLY=1
+  if [ "$(id -u)" = 0 ] && setpriv --bounding-set=-dac_override,-dac_read_search true 2>/dev/null; then
+    drop=(setpriv --bounding-set=-dac_override,-dac_read_search)
   fi
-  trap 'timeout 30 wineserver -k 2>/dev/null || true' EXIT
+  # A full disk: a 1 MiB tmpfs as drive K:, where root may mount one.
+  small="$PWD/$build/small-drive"
+  trap 'timeout 30 wineserver -k 2>/dev/null || true; umount "$small" 2>/dev/null || true' EXIT
+  umount "$small" 2>/dev/null || true
 
   timeout 30 wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
@@ -31,7 +29,19 @@ wine_part() {
     echo "wineboot did not finish"
     return 1
   fi
+  mkdir -p "$small"
+  if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=1m,mode=1777 kestrix-small "$small" 2>/dev/null; then
+    ln -sfn "$small" "$WINEPREFIX/dosdevices/k:"
+    export KESTRIX_SMALL_DRIVE=K:
+  else
+    echo "note: no tmpfs can be mounted here; the full-disk cases are skipped"
+  fi
   "${drop[@]}" timeout 600 ctest --preset windows
+  if [ ${#drop[@]} -gt 0 ]; then
+    timeout 120 wineserver -w
+    echo "--- the suite again as root with its file privileges"
+    timeout 300 wine "$build/tests/kestrix_tests.exe" --gtest_brief=1
+  fi
 }
 
 if [ "${1:-}" = --wine-part ]; then

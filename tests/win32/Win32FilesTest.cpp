@@ -148,74 +148,29 @@ TEST_F(Win32FilesTest, ReplaceLeavesNoTemporaryFileBehindAndTheOldFileWholeOnFai
               "Cannot create file nofolder\\bot.cfg");
 }
 
-// What a case plants at a name: the kinds of entry a replace or a read may meet on Windows
-// under wine. Links and FIFOs are the host's own, which wine shows as Windows sees them.
-enum class Kind {
-    Missing,
-    Regular,
-    ReadOnly,
-    Folder,
-    Fifo,
-    LinkToFile,
-    LinkToReadOnly,
-    LinkToFifo,
-    LinkToFolder,
-    LinkToDevice,
-    DanglingLink,
-    HardLink,
-    Sparse,  // 2 GiB, read as one byte more than any limit of the cases
-};
+// The kinds that the shared files table cannot make on Windows: POSIX links and FIFOs, which
+// wine shows to a Windows program as what they lead to (a dangling link not at all).
+enum class HostKind { Fifo, LinkToFile, LinkToReadOnly, LinkToFifo, LinkToFolder, LinkToDevice, DanglingLink };
 
 constexpr char kOld[] = "old";
-constexpr char kUsers[] = "a file of the user";
 
-// Plants the kind at folder\name; a link's target or a hard link's twin is folder\other.
-void Plant(Kind kind, const std::string& folder, const std::string& name) {
+// Plants the kind at folder\name; a link leads to folder\other.
+void Plant(HostKind kind, const std::string& folder, const std::string& name) {
     const std::string path = folder + "\\" + name;
     const std::string other = folder + "\\other";
     switch (kind) {
-    case Kind::Missing: break;
-    case Kind::Regular: WriteFileBytes(path, kOld); break;
-    case Kind::ReadOnly: WriteFileBytes(path, kOld, FILE_ATTRIBUTE_READONLY); break;
-    case Kind::Folder: ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)); break;
-    case Kind::Fifo: win32test::MakeHostFifo(path); break;
-    case Kind::LinkToFile:
-        WriteFileBytes(other, kUsers);
-        win32test::MakeHostLink("other", path);
-        break;
-    case Kind::LinkToReadOnly:
-        WriteFileBytes(other, kUsers, FILE_ATTRIBUTE_READONLY);
-        win32test::MakeHostLink("other", path);
-        break;
-    case Kind::LinkToFifo:
-        win32test::MakeHostFifo(other);
-        win32test::MakeHostLink("other", path);
-        break;
-    case Kind::LinkToFolder:
+    case HostKind::Fifo: win32test::MakeHostFifo(path); return;
+    case HostKind::LinkToFile: WriteFileBytes(other, kOld); break;
+    case HostKind::LinkToReadOnly: WriteFileBytes(other, kOld, FILE_ATTRIBUTE_READONLY); break;
+    case HostKind::LinkToFifo: win32test::MakeHostFifo(other); break;
+    case HostKind::LinkToFolder:
         ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
-        WriteFileBytes(other + "\\inside", kUsers);
-        win32test::MakeHostLink("other", path);
+        WriteFileBytes(other + "\\inside", kOld);
         break;
-    case Kind::LinkToDevice: win32test::MakeHostLink("/dev/zero", path); break;
-    case Kind::DanglingLink: win32test::MakeHostLink("other", path); break;
-    case Kind::HardLink:
-        WriteFileBytes(other, kOld);
-        ASSERT_TRUE(::CreateHardLinkA(path.c_str(), other.c_str(), nullptr));
-        break;
-    case Kind::Sparse: {
-        const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        LARGE_INTEGER size;
-        size.QuadPart = 2LL << 30;
-        EXPECT_TRUE(::SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && ::SetEndOfFile(file));
-        ::CloseHandle(file);
-        break;
+    case HostKind::LinkToDevice: return win32test::MakeHostLink("/dev/zero", path);
+    case HostKind::DanglingLink: break;
     }
-    }
-}
-
-bool NeedsHost(Kind kind) {
-    return kind == Kind::Fifo || (kind >= Kind::LinkToFile && kind <= Kind::DanglingLink);
+    win32test::MakeHostLink("other", path);
 }
 
 // The folder's entries that look like a replace's temporary file.
@@ -227,101 +182,81 @@ std::vector<std::string> TemporariesIn(const std::string& folder) {
     return found;
 }
 
-// The roster is written through a link, the launch script replaces one. Read-only means
-// read-only also where this process could write the file (wine as root: the test stage runs
-// this suite that way too).
-TEST_F(Win32FilesTest, ReplaceMeetsEveryKindOfEntryAsItsUseSays) {
+// The roster is written through a link, the launch script replaces one; reads never wait on a
+// FIFO or a device. Where wine differs from Windows the row says so.
+TEST_F(Win32FilesTest, HostLinksAndFifosMeetEachUseAsItsRuleSays) {
+    if (!win32test::InThrowawayPrefix()) GTEST_SKIP() << "POSIX links and FIFOs exist under wine only";
     using platform::AtLink;
+    using platform::ReadStatus;
     struct Case {
-        Kind At;
-        AtLink Links;
-        bool Refused;
-        const char* After;  // the bytes read at the name afterwards; nullptr: not a file to read
-        const char* Other;  // the link's target or the twin afterwards; nullptr: not a file to read
+        HostKind At;
+        ReadStatus Read;
+        bool ThroughRefused;
+        const char* AfterThrough;  // the bytes at the name and at other, "" where neither can be read
+        bool ReplaceRefused;
+        const char* AfterReplace;
     };
     const Case cases[] = {
-        {Kind::Missing, AtLink::WriteThrough, false, "new", "(missing)"},
-        {Kind::Regular, AtLink::WriteThrough, false, "new", "(missing)"},
-        {Kind::ReadOnly, AtLink::WriteThrough, true, kOld, "(missing)"},
-        {Kind::Folder, AtLink::WriteThrough, true, nullptr, "(missing)"},
-        {Kind::Fifo, AtLink::WriteThrough, true, nullptr, "(missing)"},
-        {Kind::LinkToFile, AtLink::WriteThrough, false, "new", "new"},
-        {Kind::LinkToReadOnly, AtLink::WriteThrough, true, kUsers, kUsers},
-        {Kind::LinkToFifo, AtLink::WriteThrough, true, nullptr, nullptr},
-        {Kind::LinkToFolder, AtLink::WriteThrough, true, nullptr, nullptr},
-        // No dangling link here: wine shows none to a Windows program, so there is nothing to follow.
-        {Kind::HardLink, AtLink::WriteThrough, false, "new", kOld},
-
-        {Kind::Missing, AtLink::Replace, false, "new", "(missing)"},
-        {Kind::Regular, AtLink::Replace, false, "new", "(missing)"},
-        {Kind::ReadOnly, AtLink::Replace, true, kOld, "(missing)"},
-        {Kind::Folder, AtLink::Replace, true, nullptr, "(missing)"},
-        {Kind::Fifo, AtLink::Replace, true, nullptr, "(missing)"},
-        {Kind::LinkToFile, AtLink::Replace, false, "new", kUsers},
-        {Kind::LinkToReadOnly, AtLink::Replace, false, "new", kUsers},
-        // Wine renames no file over a link to a folder, FIFO or device (Windows replaces the link).
-        {Kind::LinkToFifo, AtLink::Replace, true, nullptr, nullptr},
-        {Kind::LinkToFolder, AtLink::Replace, true, nullptr, nullptr},
-        {Kind::LinkToDevice, AtLink::Replace, true, nullptr, "(missing)"},
-        {Kind::DanglingLink, AtLink::Replace, false, "new", "(missing)"},
-        {Kind::HardLink, AtLink::Replace, false, "new", kOld},
+        {HostKind::Fifo, ReadStatus::NotAFile, true, "", true, ""},
+        {HostKind::LinkToFile, ReadStatus::Read, false, "new new", false, "new old"},
+        {HostKind::LinkToReadOnly, ReadStatus::Read, true, "old old", false, "new old"},
+        // Wine renames no file over a link to a FIFO, folder or device; Windows replaces the link.
+        {HostKind::LinkToFifo, ReadStatus::NotAFile, true, "", true, ""},
+        {HostKind::LinkToFolder, ReadStatus::NotAFile, true, "", true, ""},
+        {HostKind::LinkToDevice, ReadStatus::NotAFile, true, "", true, ""},
+        // Unseen, the dangling link is replaced also when it should be written through.
+        {HostKind::DanglingLink, ReadStatus::Missing, false, "new (missing)", false, "new (missing)"},
     };
-    for (const auto& c : cases) {
-        const auto row = static_cast<int>(&c - cases);
-        SCOPED_TRACE("row " + std::to_string(row));
-        if (NeedsHost(c.At) && !win32test::InThrowawayPrefix()) continue;  // links and FIFOs come from wine's host
-        const std::string folder = MakeFolder("case-" + std::to_string(row));
-        const std::string name = c.Links == AtLink::Replace ? "kestrix.tmp" : "bot.cfg";
-        Plant(c.At, folder, name);
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const Case& c = cases[row];
+        const std::pair<AtLink, std::pair<bool, const char*>> uses[] = {
+            {AtLink::WriteThrough, {c.ThroughRefused, c.AfterThrough}},
+            {AtLink::Replace, {c.ReplaceRefused, c.AfterReplace}},
+        };
+        for (const auto& [links, expected] : uses) {
+            const std::string folder = MakeFolder("case-" + std::to_string(row) + (links == AtLink::Replace ? "r" : "t"));
+            SCOPED_TRACE(folder);
+            Plant(c.At, folder, "x.cfg");
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
 
-        EXPECT_EQ(FailureOf([&] { ReplaceAs(name, "new", c.Links); }),
-                  c.Refused ? "Cannot create file " + name : "(no failure)");
-        if (c.After) {
-            EXPECT_EQ(ReadFileBytes(name), c.After);
-        } else {
-            EXPECT_TRUE(win32test::Listed(folder, name));
+            const platform::FileContents contents = platform::TryReadWholeFile("x.cfg", 1024);
+            EXPECT_EQ(contents.Status, c.Read);
+            EXPECT_EQ(contents.Bytes, c.Read == ReadStatus::Read ? kOld : "");
+            EXPECT_EQ(FailureOf([&, links = links] { ReplaceAs("x.cfg", "new", links); }),
+                      expected.first ? "Cannot create file x.cfg" : "(no failure)");
+            const std::string after = *expected.second ? ReadFileBytes("x.cfg") + " " + ReadFileBytes("other") : "";
+            EXPECT_EQ(after, expected.second);
+            EXPECT_TRUE(win32test::Listed(folder, "x.cfg"));
+            if (c.At == HostKind::LinkToFolder) {
+                EXPECT_EQ(ReadFileBytes("other\\inside"), kOld);
+            }
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+            // The links go by the host's hand: a Windows delete may take what they lead to.
+            ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+            EXPECT_TRUE(win32test::RunHostCommand("rm -rf '" + win32test::HostPathOf(folder) + "'"));
         }
-        if (c.Other) {
-            EXPECT_EQ(ReadFileBytes("other"), c.Other);
-        } else {
-            EXPECT_TRUE(win32test::Listed(folder, "other"));
-        }
-        if (c.At == Kind::LinkToFolder) {
-            EXPECT_EQ(ReadFileBytes("other\\inside"), kUsers);
-        }
-        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
 }
 
-TEST_F(Win32FilesTest, ReadTakesOnlyADiskFileWithinTheLimitAndNeverWaits) {
-    using platform::ReadStatus;
-    constexpr std::uint64_t kLimit = 4;
-    const std::pair<Kind, ReadStatus> cases[] = {
-        {Kind::Missing, ReadStatus::Missing},       {Kind::Regular, ReadStatus::Read},
-        {Kind::ReadOnly, ReadStatus::Read},         {Kind::Folder, ReadStatus::NotAFile},
-        {Kind::Fifo, ReadStatus::NotAFile},         {Kind::LinkToFile, ReadStatus::TooLarge},
-        {Kind::LinkToFifo, ReadStatus::NotAFile},   {Kind::LinkToFolder, ReadStatus::NotAFile},
-        {Kind::LinkToDevice, ReadStatus::NotAFile}, {Kind::DanglingLink, ReadStatus::Missing},
-        {Kind::Sparse, ReadStatus::TooLarge},
-    };
-    for (std::size_t row = 0; row < std::size(cases); ++row) {
-        const auto& [kind, status] = cases[row];
-        SCOPED_TRACE("row " + std::to_string(row));
-        if (NeedsHost(kind) && !win32test::InThrowawayPrefix()) continue;
-        const std::string folder = MakeFolder("case-" + std::to_string(row));
-        Plant(kind, folder, "readme.txt");
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
+TEST_F(Win32FilesTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
+    const std::string drive = win32test::SmallDrive();
+    if (drive.empty()) GTEST_SKIP() << "no small drive (the test stage maps a tmpfs as K: where root may mount one)";
+    const std::string folder = drive + "\\kestrix-full-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    WriteFileBytes(folder + "\\bot.cfg", "old roster");
+    WriteFileBytes(folder + "\\kestrix.tmp", "old script");
+    win32test::FillDrive(folder + "\\filler");
+    ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
 
-        const platform::FileContents contents = platform::TryReadWholeFile("readme.txt", kLimit);
-        EXPECT_EQ(contents.Status, status);
-        EXPECT_EQ(contents.Bytes, status == ReadStatus::Read ? kOld : "");
-    }
-    // The limit itself still reads.
-    WriteFileBytes(PathOf("four.txt"), "four");
-    EXPECT_EQ(platform::TryReadWholeFile(PathOf("four.txt"), kLimit).Bytes, "four");
+    const std::string bytes(64 * 1024, 'n');
+    EXPECT_EQ(FailureOf([&] { ReplaceAs("bot.cfg", bytes); }), "Stream write error");
+    EXPECT_EQ(FailureOf([&] { ReplaceAs("kestrix.tmp", bytes, platform::AtLink::Replace); }), "Stream write error");
+    EXPECT_EQ(ReadFileBytes("bot.cfg"), "old roster");
+    EXPECT_EQ(ReadFileBytes("kestrix.tmp"), "old script");
+    EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"bot.cfg", "filler", "kestrix.tmp"}));
+    ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+    win32test::RemoveTree(folder);
 }
 
 TEST_F(Win32FilesTest, ReplaceRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrites) {

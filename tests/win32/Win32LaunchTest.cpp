@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,84 @@ TEST_F(Win32LaunchTest, LaunchAndExitWithoutAGameInTheGameDirectoryReportsItAndC
     EXPECT_EQ(outcome.Report, std::string("LaunchGame returned [") + kCantFindQuake2 + "|Error|0]");
     EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), Script());
     EXPECT_FALSE(Exists(elsewhere_ + "\\" + kRecord));
+}
+
+// The game folder may be writable by others: a link planted at baseq2\kestrix.tmp is replaced,
+// never written through; what cannot be replaced refuses the launch, and nothing starts.
+TEST_F(Win32LaunchTest, APlantedLinkAtTheScriptIsReplacedAndAnUnwritableScriptStartsNothing) {
+    constexpr char kCannotCreate[] = "Cannot create file kestrix.tmp";
+    constexpr char kUsers[] = "a file of the user";
+    const std::string users = PathOf("users.txt");
+    struct Case {
+        const char* Label;
+        std::function<void(const std::string& script)> Plant;
+        const char* Failure;  // nullptr: the launch goes ahead
+        const char* Left;     // the script's bytes after a refusal; nullptr: nothing to read
+        bool Host;            // made by wine's host: a POSIX link or FIFO
+    };
+    const Case cases[] = {
+        {"a link to a file of the user", [&](const std::string& script) { win32test::MakeHostLink(users, script); },
+         nullptr, nullptr, true},
+        {"a hard link to a file of the user",
+         [&](const std::string& script) { ASSERT_TRUE(::CreateHardLinkA(script.c_str(), users.c_str(), nullptr)); },
+         nullptr, nullptr, false},
+        {"a read-only script",
+         [](const std::string& script) { win32test::WriteFileBytes(script, "old script", FILE_ATTRIBUTE_READONLY); },
+         kCannotCreate, "old script", false},
+        {"a FIFO", [](const std::string& script) { win32test::MakeHostFifo(script); }, kCannotCreate, nullptr, true},
+        {"a folder", [](const std::string& script) { ASSERT_TRUE(::CreateDirectoryA(script.c_str(), nullptr)); },
+         kCannotCreate, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        if (c.Host && !win32test::InThrowawayPrefix()) continue;
+        const std::string game = MakeFolder(std::string("game-") + std::to_string(&c - cases));
+        const std::string script = MakeFolder(std::string("game-") + std::to_string(&c - cases) + "\\baseq2") +
+                                   "\\kestrix.tmp";
+        InstallGame(game);
+        StoreLocation(game);
+        win32test::WriteFileBytes(users, kUsers);
+        c.Plant(script);
+        if (HasFatalFailure()) return;
+        platform::Memory().Reset();
+
+        EXPECT_EQ(test::FailureOf([] { LaunchGame(LaunchInputs{}); }), c.Failure ? c.Failure : "(no failure)");
+        EXPECT_EQ(ReadFileBytes(users), kUsers);
+        if (c.Failure) {
+            EXPECT_EQ(RecordIn(game), "(missing)");
+            if (c.Left) {
+                EXPECT_EQ(ReadFileBytes(script), c.Left);
+            }
+        } else {
+            EXPECT_EQ(ReadFileBytes(script), Script());
+            EXPECT_EQ(RecordIn(game), ExpectedRecord(game));
+        }
+        EXPECT_EQ(win32test::EntriesOf(game + "\\baseq2"), std::vector<std::string>{"kestrix.tmp"});
+        EXPECT_EQ(DescribeBoxes(), "");
+        ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+        if (c.Host) {
+            EXPECT_TRUE(win32test::RunHostCommand("rm -rf '" + win32test::HostPathOf(game) + "'"));
+        }
+    }
+}
+
+TEST_F(Win32LaunchTest, AFullDiskLeavesTheOldScriptAndStartsNothing) {
+    const std::string drive = win32test::SmallDrive();
+    if (drive.empty()) GTEST_SKIP() << "no small drive (the test stage maps a tmpfs as K: where root may mount one)";
+    const std::string game = drive + "\\kestrix-game-" + std::to_string(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryA(game.c_str(), nullptr)) << game;
+    ASSERT_TRUE(::CreateDirectoryA((game + "\\baseq2").c_str(), nullptr));
+    InstallGame(game);
+    win32test::WriteFileBytes(game + "\\baseq2\\kestrix.tmp", "old script");
+    win32test::FillDrive(game + "\\filler");
+    StoreLocation(game);
+
+    EXPECT_EQ(test::FailureOf([] { LaunchGame(LaunchInputs{}); }), "Stream write error");
+    EXPECT_EQ(ReadFileBytes(game + "\\baseq2\\kestrix.tmp"), "old script");
+    EXPECT_EQ(win32test::EntriesOf(game + "\\baseq2"), std::vector<std::string>{"kestrix.tmp"});
+    EXPECT_EQ(RecordIn(game), "(missing)");
+    ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+    win32test::RemoveTree(game);
 }
 
 }  // namespace

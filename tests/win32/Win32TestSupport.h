@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -232,6 +233,25 @@ inline void MakeHostFifo(const std::string& path) {
 }
 
 // A fresh folder for each test (see kestrix::test::TempFolder), the current folder put back.
+// The drive letter ("K:") of the small drive that the test stage maps where root may mount a
+// tmpfs; empty where there is none.
+inline std::string SmallDrive() {
+    const char* drive = std::getenv("KESTRIX_SMALL_DRIVE");
+    return drive != nullptr ? drive : "";
+}
+
+// Writes a file at the path until its drive is full.
+inline void FillDrive(const std::string& path) {
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    const std::string chunk(4096, 'f');
+    DWORD written = 0;
+    while (::WriteFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &written, nullptr) &&
+           written == chunk.size()) {
+    }
+    ::CloseHandle(file);
+}
+
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
