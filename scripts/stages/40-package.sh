@@ -88,7 +88,11 @@ source tests/e2e/first_run.sh
 cc -O2 -Wall -Wextra -o "$work/wm_close" tests/e2e/wm_close.c -lX11
 start_xvfb
 shots=$build/package-failures
-first_run "$shots" "$work/wm_close" "$class" 15 "$root/usr/bin/kestrix" || fail "the unpacked kestrix"
+# Traced, to see that no toolkit preference file is even looked at (FLTK keeps them in fltk.org).
+first_run "$shots" "$work/wm_close" "$class" 15 strace -f -qq -e trace=%file -o "$work/files.trace" \
+    "$root/usr/bin/kestrix" || fail "the unpacked kestrix"
+grep -q 'kestrix/settings\.reg' "$work/files.trace" || fail "the trace shows no file the program opened"
+if grep -n 'fltk\.org\|/\.fltk' "$work/files.trace" >&2; then fail "kestrix looked for FLTK's preference files"; fi
 
 if [ -z "${CI:-}" ]; then
     # Whether apt could install it (its dependencies resolve), without installing it.
