@@ -30,17 +30,16 @@ void Closed(Fl_Widget*, void* peer) {
     static_cast<FltkForm*>(peer)->Form().UserClose();
 }
 
-// A form's window: when it gets the keyboard back, the focus returns to the form's focused
-// control, as the form remembers it, not to FLTK's first child.
+// A form's window: when it gets the keyboard back, the focus goes to the form's focus target
+// (the control the form remembers, while it takes input), not to FLTK's first child.
 class FormWindow : public Fl_Double_Window {
 public:
     FormWindow(FltkForm& owner, int w, int h) : Fl_Double_Window(w, h), owner_(owner) {}
     int handle(int event) override {
         if (event == FL_FOCUS) {
-            if (const TControl* focused = owner_.Form().Focused()) {
-                if (FltkControl* peer = owner_.PeerOf(*focused)) {
-                    Fl_Widget& widget = peer->FocusWidget();
-                    if (widget.visible_r() && widget.active_r() && widget.take_focus()) return 1;
+            if (const TControl* target = owner_.Form().FocusTarget()) {
+                if (FltkControl* peer = owner_.PeerOf(*target)) {
+                    if (peer->FocusWidget().take_focus()) return 1;
                 }
             }
         }
