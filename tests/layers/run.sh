@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# scripts/check-layers.sh on small trees of one file each: which includes it refuses, and that
+# it passes this source tree.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+check=$here/../../scripts/check-layers.sh
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+
+# file | include line | pass or fail
+cases=(
+    'os/Files.cpp|#include "forms/Forms.h"|fail'
+    'os/Files.cpp|#include <unistd.h>|fail'
+    'os/posix/PosixFiles.cpp|#include <unistd.h>|pass'
+    'os/posix/PosixFiles.cpp|#include "windows/LauncherWindow.h"|fail'
+    'game/LaunchScript.cpp|#include "windows/AboutWindow.h"|fail'
+    'game/LaunchScript.cpp|#include "forms/Forms.h"|fail'
+    'game/LaunchGame.cpp|#include "forms/Forms.h"|pass'
+    'game/LaunchScript.cpp|#include "os/Files.h"|pass'
+    'windows/LauncherWindow.cpp|#include "forms/fltk/FltkForm.h"|fail'
+    'windows/LauncherWindow.cpp|#include "tools/artwork/Artwork.h"|fail'
+    'windows/LauncherWindow.cpp|#include "game/LaunchGame.h"|pass'
+    'forms/Forms.cpp|#include <FL/Fl.H>|fail'
+    'forms/Forms.cpp|#  include "windows/AboutWindow.h"|fail'
+    'forms/fltk/FltkForm.cpp|#include <FL/Fl.H>|pass'
+    'forms/fltk/FltkForm.cpp|#include "game/SettingsStore.h"|fail'
+    'forms/win32/Win32Forms.cpp|#include <windows.h>|pass'
+    'forms/win32/Win32Forms.cpp|#include <FL/Fl.H>|fail'
+    'resources/generated/ArtworkPixels.cpp|#include "os/Files.h"|fail'
+    'app/Kestrix.cpp|#include <windows.h>|fail'
+)
+
+failures=0
+n=0
+for entry in "${cases[@]}"; do
+    IFS='|' read -r file line want <<<"$entry"
+    n=$((n + 1))
+    tree=$T/$n
+    mkdir -p "$tree/$(dirname "$file")"
+    printf '// fixture\n%s\n' "$line" >"$tree/$file"
+    got=pass
+    output=$(bash "$check" "$tree" 2>&1) || got=fail
+    if [ "$got" != "$want" ]; then
+        echo "FAIL: $file with '$line': $got, wanted $want"$'\n'"$output" >&2
+        failures=$((failures + 1))
+    elif [ "$got" = fail ] && ! grep -q "^$file:2: includes " <<<"$output"; then
+        echo "FAIL: $file with '$line': the fault is not named by file and line:"$'\n'"$output" >&2
+        failures=$((failures + 1))
+    fi
+done
+
+output=$(bash "$check" 2>&1) || { echo "FAIL: this tree: $output" >&2; failures=$((failures + 1)); }
+[ "$failures" = 0 ] && echo "layers: all cases as expected"
+exit "$failures"
