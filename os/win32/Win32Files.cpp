@@ -136,14 +136,16 @@ bool Inspect(const std::string& name, Entry& entry) {
     }
     entry.TargetType = ::GetFileType(target.Get());
     // A pipe or a device may have no attributes to tell; it is refused or replaced by its type.
-    BY_HANDLE_FILE_INFORMATION information;
+    BY_HANDLE_FILE_INFORMATION information = {};
     if (::GetFileInformationByHandle(target.Get(), &information)) {
         entry.TargetAttributes = information.dwFileAttributes;
     } else if (entry.TargetType == FILE_TYPE_DISK) {
         return false;
     }
     entry.TargetPath = FinalPathOf(target.Get());
-    if (!entry.Link && !entry.TargetPath.empty()) {
+    // A file with hard links may be named by any of them: only a single name can give a link away.
+    const bool oneName = entry.TargetType != FILE_TYPE_DISK || information.nNumberOfLinks <= 1;
+    if (!entry.Link && oneName && !entry.TargetPath.empty()) {
         const std::string folder = FinalPathOf(FolderOf(name));
         entry.Link = !folder.empty() && !SameCaseless(entry.TargetPath, Beside(folder, found.cFileName));
     }
@@ -351,7 +353,7 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
     };
     // In the target's own folder, so that the move stays on one volume; creating it is also
     // the test that the folder takes a new file.
-    FileHandle temporary(CreateTemporary(folder, base, FILE_ATTRIBUTE_NORMAL | kept));
+    FileHandle temporary(CreateTemporary(folder, base, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL));
     if (!temporary.Valid()) fail(cannotCreate);
     if (!WriteAll(temporary.Get(), bytes) || !::FlushFileBuffers(temporary.Get())) {
         Discard(temporary.Get());
