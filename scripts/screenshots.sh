@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of every window of the real kestrix under a private Xvfb, into docs/screenshots/ (and the launcher at 144 dpi).
+# Screenshots of every window of the real kestrix under a private Xvfb at 96 and at 144 dpi, into docs/screenshots/.
 # usage: scripts/screenshots.sh [path/to/kestrix]   (default: builds build/linux)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,8 +30,10 @@ LAUNCHER="Kestrix for Morvanel v1.1"
 GAME="$T/games/quake2"
 mkdir -p "$GAME/baseq2/maps" "$GAME/tavrin" "$T/config" "$T/home" "$T/start"
 touch "$GAME/baseq2/maps/"{arena7.bsp,Canyon.BSP,dockside.bsp,foundry.bsp}
-printf '// Morvanel bot roster\r\n"Kestrel" "male/grunt" 2\r\n"J\xe9r\xf4me" "female/athena" 3\r\n"Brakk" "cyborg/oni911" 1\r\n' \
-    >"$GAME/tavrin/bot.cfg"
+write_roster() {
+    printf '// Morvanel bot roster\r\n"Kestrel" "male/grunt" 2\r\n"J\xe9r\xf4me" "female/athena" 3\r\n"Brakk" "cyborg/oni911" 1\r\n' \
+        >"$GAME/tavrin/bot.cfg"
+}
 {
     printf 'Morvanel bot mod - read me\r\n\r\n'
     printf 'This file stands in for the mod'"'"'s own documentation. The launcher shows it as it is, with long lines wrapped to the width of the window and the lines broken where the file breaks them.\r\n\r\n'
@@ -53,69 +55,74 @@ shot() {
     echo "docs/screenshots/$2.png"
 }
 
+# Every window once, as NAME$1.png: a first run, the location stored through its dialog, each
+# dialog from the menu, the custom map list open and a map picked from it, the error box.
+tour() {
+    local at=$1 id
+    rm -rf "$T/config"
+    write_roster
+    start_kestrix
+    # First run: the warning comes before the launcher.
+    shot "Quake2 directory message" "first-run-warning$at"
+    keys "Quake2 directory message" Return
+    shot "$LAUNCHER" "launcher$at"
+
+    menu Options1
+    shot "Kestrix Settings" "location-dialog$at"
+    click_control "Kestrix Settings" Quake2location
+    keys "Kestrix Settings" ctrl+a
+    xdotool type --delay 10 "$GAME"
+    click_control "Kestrix Settings" Button1
+    wait_no_window "Kestrix Settings"
+
+    menu EditBots1
+    shot "Edit Bots" "roster-editor$at"
+    click_control "Edit Bots" Button2
+    wait_no_window "Edit Bots"
+
+    menu GameplaySettings1
+    shot "Gameplay Settings" "gameplay-settings$at"
+    click_control "Gameplay Settings" Cancelbutton
+    wait_no_window "Gameplay Settings"
+
+    menu MorvanelReadme1
+    shot "Morvanel Bot ReadMe.txt" "readme-viewer$at"
+    click_control "Morvanel Bot ReadMe.txt" Button1
+    wait_no_window "Morvanel Bot ReadMe.txt"
+
+    menu About2
+    shot "About Kestrix " "about$at"
+    click_control "About Kestrix " Button1
+    wait_no_window "About Kestrix "
+
+    # The custom maps in the drop-down list: the launcher and the list below it, from the screen;
+    # then the third map picked, shown whole in the field.
+    tick "$LAUNCHER" Custommapbox
+    click_control "$LAUNCHER" MapBox 104 10  # its drop-down button
+    sleep 0.4
+    id=$(window "$LAUNCHER")
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/launcher-custom-maps$at.png"
+    echo "docs/screenshots/launcher-custom-maps$at.png"
+    xdotool key --delay 40 Down Down Return
+    shot "$LAUNCHER" "launcher-picked-map$at"
+
+    # The application error box: the roster is gone, so the editor cannot load it.
+    rm "$GAME/tavrin/bot.cfg"
+    menu EditBots1
+    shot "Kestrix Morvanel v1.1" "error-box$at"
+    keys "Kestrix Morvanel v1.1" Return
+    click_control "Edit Bots" Button2
+    wait_no_window "Edit Bots"
+
+    menu Exit1
+    wait_exit "$KESTRIX_PID" 10
+    KESTRIX_PID=""
+}
+
 start_xvfb
-
-# First run: the warning comes before the launcher.
-start_kestrix
-shot "Quake2 directory message" first-run-warning
-keys "Quake2 directory message" Return
-shot "$LAUNCHER" launcher
-
-menu Options1
-shot "Kestrix Settings" location-dialog
-click_control "Kestrix Settings" Quake2location
-keys "Kestrix Settings" ctrl+a
-xdotool type --delay 10 "$GAME"
-click_control "Kestrix Settings" Button1
-wait_no_window "Kestrix Settings"
-
-menu EditBots1
-shot "Edit Bots" roster-editor
-click_control "Edit Bots" Button2
-wait_no_window "Edit Bots"
-
-menu GameplaySettings1
-shot "Gameplay Settings" gameplay-settings
-click_control "Gameplay Settings" Cancelbutton
-wait_no_window "Gameplay Settings"
-
-menu MorvanelReadme1
-shot "Morvanel Bot ReadMe.txt" readme-viewer
-click_control "Morvanel Bot ReadMe.txt" Button1
-wait_no_window "Morvanel Bot ReadMe.txt"
-
-menu About2
-shot "About Kestrix " about
-click_control "About Kestrix " Button1
-wait_no_window "About Kestrix "
-
-# The custom maps in the drop-down list: the launcher and the list below it, from the screen.
-tick "$LAUNCHER" Custommapbox
-click_control "$LAUNCHER" MapBox 104 10  # its drop-down button
-sleep 0.4
-id=$(window "$LAUNCHER")
-eval "$(xdotool getwindowgeometry --shell "$id")"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/launcher-custom-maps.png"
-echo "docs/screenshots/launcher-custom-maps.png"
-xdotool key Escape
-
-# The application error box: the roster is gone, so the editor cannot load it.
-rm "$GAME/tavrin/bot.cfg"
-menu EditBots1
-shot "Kestrix Morvanel v1.1" error-box
-keys "Kestrix Morvanel v1.1" Return
-click_control "Edit Bots" Button2
-wait_no_window "Edit Bots"
-
-menu Exit1
-wait_exit "$KESTRIX_PID" 10
-KESTRIX_PID=""
-
+tour ""
 # The desktop asks for 144 dpi: every coordinate and font size grows by half.
 echo "Xft.dpi: 144" | xrdb -merge
 driver_layout "$TOOL" 144
-start_kestrix
-shot "$LAUNCHER" launcher-144dpi
-menu Exit1
-wait_exit "$KESTRIX_PID" 10
-KESTRIX_PID=""
+tour -144dpi
