@@ -59,7 +59,7 @@ const char* CommentOrJoin(const std::string& text) {
         if (text[i] == '/' && text[i + 1] == '*') return "\"/*\"";
         if (text[i] == '*' && text[i + 1] == '/') return "\"*/\"";
     }
-    if (!text.empty() && text.back() == '\\') return "a \"\\\" at its end";
+    if (!text.empty() && text.back() == '\\') return R"(a "\" at its end)";
     return nullptr;
 }
 

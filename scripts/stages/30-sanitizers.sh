@@ -40,6 +40,13 @@ cat >build/valgrind/gtest.supp <<'SUPP'
    ...
    fun:_ZN7testing8internal20PrintBytesInObjectToEPKhmPSo
 }
+# glibc's AVX2 wmemcmp loads whole 32-byte vectors and masks off what lies past the strings;
+# this valgrind takes the load for a read past the block. ASan above sees the real accesses.
+{
+   glibc-avx2-wmemcmp-reads-whole-vectors
+   Memcheck:Addr32
+   fun:__wmemcmp_avx2_movbe
+}
 SUPP
 # Children forked by a test inherit the error count, so any report also fails those children.
 valgrind --error-exitcode=1 --leak-check=full --trace-children=no --quiet \
