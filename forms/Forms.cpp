@@ -146,12 +146,14 @@ void TControl::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     Notify(Property::Enabled);
+    form_.KeepFocusReachable();
 }
 
 void TControl::SetVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
     Notify(Property::Visible);
+    form_.KeepFocusReachable();
 }
 
 const FontSpec& TControl::EffectiveFont() const { return font_ ? *font_ : form_.Font; }
@@ -509,6 +511,11 @@ void TForm::SetFocus(TControl* control) {
     focused_ = control;
     if (before) before->Notify(Property::Focus);
     if (control) control->Notify(Property::Focus);
+}
+
+void TForm::KeepFocusReachable() {
+    if (!visible_ || !focused_ || focused_->AcceptsInput()) return;
+    if (TControl* target = FocusTarget()) SetFocus(target);
 }
 
 bool TForm::UserKey(Key key) {

@@ -487,6 +487,8 @@ public:
     bool AcceptsInput() const;
 
     TControl* Focused() const { return focused_; }
+    // Moves the focus; a control that stops taking input while the form is on screen (it or a
+    // container of it is disabled or hidden) passes the focus to the focus target itself.
     void SetFocus(TControl* control);
     // Keys that the layer handles itself: Tab moves the focus along the focus chain, Enter
     // presses the focused button only, Escape does nothing. Returns whether the key is the
@@ -506,7 +508,9 @@ public:
     bool ShownBefore() const { return shownBefore_; }
 
 private:
+    friend class TControl;
     void Adopt(std::unique_ptr<TControl> control);
+    void KeepFocusReachable();
     // What Show and ShowModal share before the backend puts the form on screen.
     void PrepareShow(bool modal);
     std::string name_;

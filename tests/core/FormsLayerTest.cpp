@@ -213,20 +213,27 @@ TEST_F(FormsLayerTest, ALabelKeepsItsDesignedBoundsUntilItsWindowIsRealised) {
     EXPECT_EQ(label->Bounds().Left, 4);
 }
 
-TEST_F(FormsLayerTest, TheFocusTargetIsTheFocusedControlWhileItTakesInputElseTheFirstThatDoes) {
+TEST_F(FormsLayerTest, TheFocusGoesToTheFocusedControlWhileItTakesInputElseToTheFirstThatDoes) {
     EXPECT_EQ(dialog_->FocusTarget(), nullptr);  // not on screen: nothing takes input
     dialog_->ShowModal();
     EXPECT_EQ(dialog_->Focused(), dialog_->Ok);
     dialog_->SetFocus(dialog_->Bar);
-    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Bar);
-    dialog_->Group->SetEnabled(false);  // through its container
-    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Ok);
-    dialog_->Ok->SetVisible(false);
-    EXPECT_EQ(dialog_->FocusTarget(), dialog_->Other);
     dialog_->Close();
-    dialog_->Group->SetEnabled(true);
-    dialog_->ShowModal();  // shown again: the focus goes back to where it was
+    dialog_->ShowModal();  // shown again: back where it was
     EXPECT_EQ(dialog_->Focused(), dialog_->Bar);
+    dialog_->Close();
+    dialog_->Group->SetEnabled(false);  // off screen: the focus stays until the showing
+    EXPECT_EQ(dialog_->Focused(), dialog_->Bar);
+    dialog_->ShowModal();
+    EXPECT_EQ(dialog_->Focused(), dialog_->Ok);
+    dialog_->Group->SetEnabled(true);
+    dialog_->SetFocus(dialog_->Bar);
+    dialog_->Group->SetVisible(false);  // on screen: at once, also through a container
+    EXPECT_EQ(dialog_->Focused(), dialog_->Ok);
+    dialog_->Ok->SetEnabled(false);
+    EXPECT_EQ(dialog_->Focused(), dialog_->Other);
+    dialog_->Other->SetEnabled(false);  // nothing left that takes input
+    EXPECT_EQ(dialog_->Focused(), dialog_->Other);
 }
 
 TEST_F(FormsLayerTest, ContainersPassTheirOffsetVisibilityAndEnablingToWhatTheyHold) {
