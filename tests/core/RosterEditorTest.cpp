@@ -386,5 +386,27 @@ TEST_F(RosterEditorTest, ARosterBeyondTheMemoCapacityKeepsThePreviousText) {
     EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Text exceeds memo capacity")});
 }
 
+// Read-only is read-only for everyone: also where the process could write the file anyway
+// (root; wine as root, where the attribute is only a mode).
+TEST_F(RosterEditorTest, AReadOnlyRosterIsRefusedAndKept) {
+    Store(Value::Quakelocation, PathOf("a"));
+    WriteRoster("a", "bot one\r\n");
+    std::filesystem::permissions(PathOf("a/tavrin/bot.cfg"),
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    bool open = false;
+    RunProgram([&] {
+        OpenEditor();
+        EditBots->Memo1->UserType("bot two\r\n");
+        Update();
+        open = EditBots->Visible();
+    });
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Cannot create file bot.cfg")});
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Roster("a"), "bot one\r\n");
+    EXPECT_EQ(FilesIn("a/tavrin"), std::vector<std::string>{"bot.cfg"});
+}
+
 }  // namespace
 }  // namespace kestrix::test
