@@ -6,8 +6,8 @@
 //   window  CAPTION  FORM     CLIENT_WIDTH  CLIENT_HEIGHT
 //   control CAPTION  NAME     KIND  LEFT  TOP  WIDTH  HEIGHT  SHOWN   (client coordinates, scaled)
 //   menu    CAPTION  NAME     MENU  ITEM  TEXT                         (MENU from 0 on the bar, ITEM from 1)
-// Labels are sized by the memory backend's estimate of their text, not by a real font.
-#include <cmath>
+// Each window is realised first, so that its labels take their size: the memory backend's
+// estimate of their text, not a real font.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +15,7 @@
 
 #include "app/Kestrix.h"
 #include "forms/Forms.h"
+#include "forms/Geometry.h"
 #include "forms/memory/MemoryForms.h"
 #include "os/KeyStore.h"
 #include "os/memory/MemoryKeyStore.h"
@@ -26,21 +27,18 @@ using platform::TForm;
 
 int dpi = 96;
 
-// Edges are scaled, not sizes, as the backends place controls.
-int Scaled(int value) { return static_cast<int>(std::lround(value * static_cast<double>(dpi) / 96.0)); }
-
-void DumpForm(const TForm& form) {
+void DumpForm(TForm& form) {
+    form.Realise();
+    const platform::LayoutScale scale(dpi / 96.0);
     const char* caption = form.Caption.c_str();
-    std::printf("window\t%s\t%s\t%d\t%d\n", caption, form.Name().c_str(), Scaled(form.ClientWidth),
-                Scaled(form.ClientHeight));
+    std::printf("window\t%s\t%s\t%d\t%d\n", caption, form.Name().c_str(), scale(form.ClientWidth),
+                scale(form.ClientHeight));
     for (const auto& owned : form.Controls()) {
         const TControl& control = *owned;
-        const platform::Rect r = control.FormBounds();
-        const bool shown = control.VisibleOnForm();
-        const int left = Scaled(r.Left), top = Scaled(r.Top);
+        const platform::Rect r = platform::ScreenBounds(control, scale);
         std::printf("control\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", caption, control.Name().c_str(),
-                    platform::KindName(control.Kind()), left, top, Scaled(r.Left + r.Width) - left,
-                    Scaled(r.Top + r.Height) - top, shown ? "yes" : "no");
+                    platform::KindName(control.Kind()), r.Left, r.Top, r.Width, r.Height,
+                    control.VisibleOnForm() ? "yes" : "no");
     }
     if (!form.Menu) return;
     int menu = 0;
