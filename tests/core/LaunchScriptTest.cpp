@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/TempFolder.h"
 #include "game/LaunchScript.h"
 #include "os/KeyStore.h"
 #include "os/memory/MemoryKeyStore.h"
@@ -272,13 +273,10 @@ TEST_F(LaunchScriptTest, UnsafeTextOfALineNotWrittenIsNotRefused) {
 }
 
 TEST_F(LaunchScriptTest, WrittenFileIsTheLinesEachWithCrLf) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("kestrix-script-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(folder);
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    std::optional<test::TempFolder> folder(std::in_place, "kestrix-script");
+    std::filesystem::current_path(folder->Path());
     const auto read = [&] {
-        std::ifstream in(folder / kLaunchScriptName, std::ios::binary);
+        std::ifstream in(folder->PathOf(kLaunchScriptName), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
 
@@ -289,8 +287,7 @@ TEST_F(LaunchScriptTest, WrittenFileIsTheLinesEachWithCrLf) {
     WriteLaunchScript(lines);  // shorter: the old file must be cut, not overwritten in part
     const std::string bytes = read();
 
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
+    folder.reset();
 
     EXPECT_EQ(bytes, Joined(lines));
     std::size_t pairs = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "windows/ReadmeViewer.h"
 #include "windows/GameplayDialog.h"
 #include "windows/LauncherWindow.h"
+#include "tests/core/TempFolder.h"
 
 namespace fltktest {
 namespace {
@@ -103,16 +105,13 @@ class LayoutTest : public FltkTest {
 protected:
     void SetUp() override {
         FltkTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("kestrix-layout-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);  // the settings file of this run only
+        folder_.emplace("kestrix-layout");
+        std::filesystem::current_path(folder_->Path());
+        setenv("XDG_CONFIG_HOME", folder_->Path().c_str(), 1);  // the settings file of this run only
     }
     void TearDown() override {
         FltkTest::TearDown();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
+        folder_.reset();
     }
     // The six windows, created as the program creates them.
     void CreateWindows() {
@@ -131,7 +130,7 @@ protected:
     }
 
 private:
-    std::filesystem::path previous_, dir_;
+    std::optional<kestrix::test::TempFolder> folder_;
 };
 
 TEST_F(LayoutTest, EveryWindowShowsItsLayout) {

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 
 #include "forms/fltk/FltkMemo.h"
 #include "forms/fltk/FltkMemoText.h"
+#include "tests/core/TempFolder.h"
 
 namespace fltktest {
 namespace {
@@ -63,14 +65,11 @@ class MemoTest : public FltkTest {
 protected:
     void SetUp() override {
         FltkTest::SetUp();
-        previous_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() / ("kestrix-memo-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
+        folder_.emplace("kestrix-memo");
+        std::filesystem::current_path(folder_->Path());
     }
     void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
+        folder_.reset();
         FltkTest::TearDown();
     }
     // The roster window with the file loaded as the editor loads it, the caret at the end.
@@ -91,7 +90,7 @@ protected:
     void Type(const Roster& form, int key, const char* utf8) { Key(WindowOf(form), key, utf8); }
 
 private:
-    std::filesystem::path previous_, dir_;
+    std::optional<kestrix::test::TempFolder> folder_;
 };
 
 TEST_F(MemoTest, Latin1RosterEditedComesBackByteForByte) {
