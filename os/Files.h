@@ -98,7 +98,7 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
 
 // Makes the folder current (throwing Failure with the folder-change message) and lists its
 // plain, non-hidden, non-system files whose names end in the extension (".bsp") in any
-// letter case, sorted without regard to case, names as stored on disk.
+// letter case, in SortWithoutRegardToCase's order, names as stored on disk.
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension);
 
 // Whether a name ends in the extension in any ASCII letter case; one rule for every backend.
