@@ -84,11 +84,12 @@ struct ReplaceRule {
 //   AT_EACCESS); the folder the same way. Windows: FILE_ATTRIBUTE_READONLY.
 // - Temporaries that a killed writer left beside the target are removed first; one still
 //   being written by a live writer is left alone (POSIX: the writer holds an flock on it;
-//   Windows: it is open without FILE_SHARE_DELETE). POSIX names them "<name>.tmp.XXXXXX".
+//   Windows: it is open without FILE_SHARE_DELETE). Both name them "<name>.tmp.XXXXXX".
 // - The bytes go into a new temporary file in the target's own folder (so the move stays on
 //   one volume), which is flushed (fsync, FlushFileBuffers) and moved over the target
-//   (rename; MoveFileExA with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH or
-//   ReplaceFileA); on POSIX the folder is flushed too. A hard link to the old file keeps the
+//   (rename; on Windows by the temporary's own handle, as MoveFileExA with
+//   MOVEFILE_REPLACE_EXISTING does, tried again for a moment while another handle holds the
+//   target open); on POSIX the folder is flushed too. A hard link to the old file keeps the
 //   old bytes.
 // - The new file keeps the old one's permission bits (POSIX; and its owner when root) and its
 //   hidden and system attributes (Windows).
