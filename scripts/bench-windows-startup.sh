@@ -14,7 +14,7 @@ source tests/e2e/display.sh
 
 if [ ! -f "$build/kestrix.exe" ]; then
   # Configured as the Windows stage configures it (tests on), so a later stage finds its tests.
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+  cmake --preset windows -B "$build"
   cmake --build "$build" --target kestrix
 fi
 rm -rf "$out"

@@ -13,7 +13,7 @@ source tests/e2e/driver.sh
 
 if [ ! -f "$build/kestrix.exe" ]; then
   # Tests on, as the Windows stage has them: a cached "off" would leave that stage with none to run.
-  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release
+  cmake --preset windows -B "$build"
   cmake --build "$build" --target kestrix
 fi
 exe=$root/$build/kestrix.exe

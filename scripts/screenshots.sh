@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 KESTRIX=${1:-build/linux/kestrix}
 if [ ! -x "$KESTRIX" ]; then
-    cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build/linux --target kestrix
+    cmake --preset linux >/dev/null
+    cmake --build --preset linux --target kestrix
 fi
 KESTRIX=$(realpath "$KESTRIX")
 OUT="$ROOT/docs/screenshots"

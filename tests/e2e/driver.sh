@@ -27,7 +27,7 @@ layout_tool() {
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     build=$root/build/linux
     if [ ! -f "$build/build.ninja" ]; then
-        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+        (cd "$root" && cmake --preset linux >/dev/null) || return 1
     fi
     cmake --build "$build" --target kestrix_layout_dump >/dev/null || return 1
     echo "$build/tools/kestrix_layout_dump"
