@@ -242,6 +242,7 @@ TEST_F(Win32FilesTest, HostLinksAndFifosMeetEachUseAsItsRuleSays) {
 TEST_F(Win32FilesTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
     const std::string drive = win32test::SmallDrive();
     if (drive.empty()) GTEST_SKIP() << "no small drive (the test stage maps a tmpfs as K: where root may mount one)";
+    const win32test::SmallDriveTurn turn;
     const std::string folder = drive + "\\kestrix-full-" + std::to_string(::GetCurrentProcessId());
     ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr)) << folder;
     WriteFileBytes(folder + "\\bot.cfg", "old roster");

@@ -283,6 +283,7 @@ TEST_F(Win32LaunchTest, APlantedLinkAtTheScriptIsReplacedAndAnUnwritableScriptSt
 TEST_F(Win32LaunchTest, AFullDiskLeavesTheOldScriptAndStartsNothing) {
     const std::string drive = win32test::SmallDrive();
     if (drive.empty()) GTEST_SKIP() << "no small drive (the test stage maps a tmpfs as K: where root may mount one)";
+    const win32test::SmallDriveTurn turn;
     const std::string game = drive + "\\kestrix-game-" + std::to_string(::GetCurrentProcessId());
     ASSERT_TRUE(::CreateDirectoryA(game.c_str(), nullptr)) << game;
     ASSERT_TRUE(::CreateDirectoryA((game + "\\baseq2").c_str(), nullptr));

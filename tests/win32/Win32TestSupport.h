@@ -240,6 +240,24 @@ inline std::string SmallDrive() {
     return drive != nullptr ? drive : "";
 }
 
+// Held while a test fills the small drive: test programs that run side by side take turns.
+class SmallDriveTurn {
+public:
+    SmallDriveTurn() : mutex_(::CreateMutexA(nullptr, FALSE, "KestrixTestSmallDrive")) {
+        if (mutex_ != nullptr) ::WaitForSingleObject(mutex_, INFINITE);
+    }
+    ~SmallDriveTurn() {
+        if (mutex_ == nullptr) return;
+        ::ReleaseMutex(mutex_);
+        ::CloseHandle(mutex_);
+    }
+    SmallDriveTurn(const SmallDriveTurn&) = delete;
+    SmallDriveTurn& operator=(const SmallDriveTurn&) = delete;
+
+private:
+    HANDLE mutex_;
+};
+
 // Writes a file at the path until its drive is full.
 inline void FillDrive(const std::string& path) {
     const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
