@@ -48,6 +48,8 @@ bool RouteKey(Fl_Window* window) {
             return f.UserKey((Fl::event_state() & FL_SHIFT) ? TForm::Key::ShiftTab : TForm::Key::Tab);
         case FL_Escape:
             return f.UserKey(TForm::Key::Escape);
+        case FL_F + 10:
+            return !modifiers && !(Fl::event_state() & FL_SHIFT) && form->OpenMenuBar();
         case FL_Enter:
         case FL_KP_Enter:
             return !modifiers && f.UserKey(TForm::Key::Enter);

@@ -204,6 +204,15 @@ void FltkForm::Show(bool modal) {
 
 void FltkForm::Hide() { window_->hide(); }
 
+bool FltkForm::OpenMenuBar() {
+    if (!menuBar_ || !form_.AcceptsInput()) return false;
+    const Fl_Menu_Item* first = menuBar_->menu();
+    const Fl_Menu_Item* picked =
+        first->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(), menuBar_->h(), first, menuBar_, nullptr, 1);
+    menuBar_->picked(picked);  // runs the item's handler
+    return true;
+}
+
 void FltkForm::ApplyTitle(const std::string& title) {
     title_ = title;
     window_->xclass(kWindowClass);

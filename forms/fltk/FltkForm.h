@@ -46,6 +46,9 @@ public:
     // gives the keyboard to the form's focused control.
     void Show(bool modal);
     void Hide();
+    // F10: opens the first menu of the menu bar for the keyboard, as desktops do; false when the
+    // window has no menu bar.
+    bool OpenMenuBar();
     // The application title names every window to the desktop (class and icon name).
     void ApplyTitle(const std::string& title);
 

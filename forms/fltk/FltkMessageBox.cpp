@@ -16,6 +16,10 @@ constexpr int kMaxTextWidth = 480;
 constexpr int kMinWidth = 120;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
+// The title bar as desktops draw it: a bold face of 10 to 11 points, and beside the caption the
+// window's icon and up to three buttons, which take about this much.
+constexpr int kTitleHeight = 14;
+constexpr int kTitleFurniture = 100;
 
 // The text, drawn as it is: no accelerators, no symbols.
 class MessageText : public Fl_Widget {
@@ -70,7 +74,13 @@ MessageWindow::MessageWindow(const std::string& text, const std::string& caption
     const int contentHeight = std::max(th, iconSize);
     textBox_ = {textLeft, margin + (contentHeight - th) / 2, tw, th};
     const int bw = scale(kButtonWidth), bh = scale(kButtonHeight);
-    const int width = std::max({textLeft + tw + margin, bw + 2 * margin, scale(kMinWidth)});
+    // At least as wide as its caption needs, as the system sizes its message boxes.
+    FontSpec title;
+    title.Height = kTitleHeight;
+    title.Bold = true;
+    int cw = 0, ch = 0;
+    MeasurePlain(caption_, ResolveFont(title, scale), cw, ch);
+    const int width = std::max({textLeft + tw + margin, bw + 2 * margin, scale(kMinWidth), cw + scale(kTitleFurniture)});
     const int buttonTop = margin + contentHeight + margin;
     size(width, buttonTop + bh + margin);
 

@@ -406,6 +406,42 @@ TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
     EXPECT_TRUE(inside);
 }
 
+TEST_F(FormsTest, F10OpensTheMenuBarForTheKeyboard) {
+    const struct {
+        std::vector<int> Keys;  // in the open menu
+        int Exits, Abouts;
+    } cases[] = {
+        {{FL_Down, FL_Enter}, 1, 0},
+        {{FL_Right, FL_Down, FL_Enter}, 0, 1},
+        {{FL_Escape}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Sample& form = Create<Sample>();
+        int exits = 0, abouts = 0;
+        form.Exit1->OnClick = [&] { ++exits; };
+        form.Menu->Find("About1")->OnClick = [&] { ++abouts; };
+        form.Show();
+        bool open = false;
+        // One key a turn of the menu's loop, which opens and closes its windows between
+        // them; a zero timeout could run twice within one turn.
+        std::size_t next = 0;
+        std::function<void()> press = [&] {
+            open = open || Fl::grab() != nullptr;
+            Key(WindowOf(form), c.Keys[next++]);
+            if (next < c.Keys.size()) {
+                Fl::add_timeout(0.05, [](void* step) { (*static_cast<std::function<void()>*>(step))(); }, &press);
+            }
+        };
+        Later(press);
+        Key(WindowOf(form), FL_F + 10);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(exits, c.Exits);
+        EXPECT_EQ(abouts, c.Abouts);
+        EXPECT_TRUE(form.Visible());
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, CloseBoxEndsTheProgramOnTheMainFormAndHidesAnyOther) {
     Sample& main = Create<Sample>();
     Sample& other = Create<Sample>();
