@@ -25,8 +25,10 @@ MemoEditor::~MemoEditor() { buffer(nullptr); }
 
 void MemoEditor::draw() {
     Fl_Text_Editor::draw();
-    // Every scroll, edit and resize of the text ends in a draw.
-    if (auto* memo = static_cast<MemoWidget*>(parent())) memo->SyncBar();
+    // Every scroll, edit and resize of the text ends in a draw. A bar changed while the window
+    // draws is painted on the next turn: damage raised during a draw is dropped with the window's.
+    auto* memo = static_cast<MemoWidget*>(parent());
+    if (memo && memo->SyncBar()) Fl::add_timeout(0.0, MemoWidget::RepaintBar, memo);
 }
 
 MemoWidget::MemoWidget(bool scrollBar, int barWidth)
@@ -44,6 +46,12 @@ MemoWidget::MemoWidget(bool scrollBar, int barWidth)
     color(FL_WHITE);
 }
 
+MemoWidget::~MemoWidget() { Fl::remove_timeout(RepaintBar, this); }
+
+void MemoWidget::RepaintBar(void* memo) {
+    if (Fl_Scrollbar* bar = static_cast<MemoWidget*>(memo)->bar_) bar->redraw();
+}
+
 void MemoWidget::resize(int X, int Y, int W, int H) {
     Fl_Widget::resize(X, Y, W, H);
     const int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
@@ -58,16 +66,20 @@ int MemoWidget::handle(int event) {
     return Fl_Group::handle(event);
 }
 
-void MemoWidget::SyncBar() {
-    if (!bar_) return;
+bool MemoWidget::SyncBar() {
+    if (!bar_) return false;
     const int visible = editor_->VisibleLines(), lines = editor_->Lines() + 1;
+    const double before = bar_->value();
+    const float size = bar_->slider_size();
+    const bool active = bar_->active();
     if (lines <= visible) {
         bar_->value(1, 1, 1, 1);
         bar_->deactivate();
-        return;
+    } else {
+        bar_->activate();
+        bar_->value(editor_->TopLine(), visible, 1, lines);
     }
-    bar_->activate();
-    bar_->value(editor_->TopLine(), visible, 1, lines);
+    return bar_->value() != before || bar_->slider_size() != size || bar_->active() != active;
 }
 
 void MemoWidget::Scrolled(Fl_Widget*, void* memo) {

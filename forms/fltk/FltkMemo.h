@@ -32,12 +32,14 @@ private:
 class MemoWidget : public Fl_Group {
 public:
     MemoWidget(bool scrollBar, int barWidth);
+    ~MemoWidget() override;
     void resize(int x, int y, int w, int h) override;
     int handle(int event) override;
     MemoEditor& Editor() const { return *editor_; }
     Fl_Scrollbar* Bar() const { return bar_; }
-    // Brings the scroll bar in line with the lines on screen.
-    void SyncBar();
+    // Brings the scroll bar in line with the lines on screen; true when it changed.
+    bool SyncBar();
+    static void RepaintBar(void* memo);
 
 private:
     static void Scrolled(Fl_Widget*, void* memo);

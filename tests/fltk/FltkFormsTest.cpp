@@ -242,6 +242,52 @@ TEST_F(FormsTest, ComboBoxPicksByArrowKeysAndFromItsDropDownList) {
     EXPECT_EQ(form.Maps->Text(), "az");
 }
 
+// The field shows its whole text after every change, as a full repaint of the window draws it.
+TEST_F(FormsTest, ComboBoxFieldIsPaintedWholeAfterTypingPickingAndHome) {
+    const struct {
+        const char* How;
+        std::function<void(Sample&, FltkComboBox&)> Act;
+        const char* Text;
+    } cases[] = {
+        {"typed after a click",
+         [](Sample& f, FltkComboBox& combo) {
+             Click(combo.Widget(), 20);
+             for (const char* c : {"x", "y", "z", "z", "y"}) Key(WindowOf(f), c[0], c);
+         },
+         "bxyzzy"},
+        {"picked from the list",
+         [](Sample&, FltkComboBox& combo) {
+             const Rect button = static_cast<ComboWidget&>(combo.Widget()).Button();
+             ClickAt(*combo.Widget().window(), button.Left + 2, button.Top + 2);
+             Fl_Hold_Browser& list = *combo.DropList();
+             for (int i = 0; i < 5; ++i) Fl::check();  // on screen, as the user sees it
+             ClickAt(*list.window(), 5, list.h() - 5);
+         },
+         "c"},
+        {"Home after typing",
+         [](Sample& f, FltkComboBox& combo) {
+             Click(combo.Widget(), 20);
+             for (const char* c : {"1", "2", "3"}) Key(WindowOf(f), c[0], c);
+             Key(WindowOf(f), FL_Home);
+         },
+         "b123"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        Sample& form = Create<Sample>();
+        form.Show();
+        auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        const Fl_Widget& w = combo.Widget();
+        const Rect area{w.x(), w.y(), w.w(), w.h()};
+        ScreenPixels(WindowOf(form), area);  // on screen before the user acts
+        c.Act(form, combo);
+        EXPECT_EQ(form.Maps->Text(), c.Text);
+        const auto shown = ScreenPixels(WindowOf(form), area);
+        EXPECT_TRUE(shown == RepaintedPixels(WindowOf(form), area));
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
     std::vector<std::string> items;
     for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));

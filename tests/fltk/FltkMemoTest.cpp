@@ -148,5 +148,32 @@ TEST_F(MemoTest, ScrollBarIsAlwaysThereAndScrollsTheTextOnceItIsLonger) {
     EXPECT_EQ(memo.Editor().TopLine(), 20);
 }
 
+// The bar is painted where the keys scroll the text, as a full repaint of the window shows it.
+TEST_F(MemoTest, ScrollBarFollowsKeyboardScrolling) {
+    const struct {
+        const char* How;
+        std::vector<std::pair<int, int>> Keys;  // key, modifier state
+    } cases[] = {
+        {"Ctrl+Home", {{FL_Home, FL_CTRL}}},
+        {"Page Down", {{FL_Home, FL_CTRL}, {FL_Page_Down, 0}, {FL_Page_Down, 0}}},
+        {"Ctrl+End", {{FL_Home, FL_CTRL}, {FL_End, FL_CTRL}}},
+        {"Down", std::vector<std::pair<int, int>>(30, {FL_Down, 0})},
+        {"Page Up", {{FL_Page_Up, 0}}},
+    };
+    std::string text;
+    for (int i = 0; i < 80; ++i) text += "line " + std::to_string(i) + "\r\n";
+    Roster& form = Loaded(text);
+    auto& memo = static_cast<FltkMemo&>(PeerOf(*form.Memo1)).Memo();
+    const Fl_Scrollbar& bar = *memo.Bar();
+    const Rect area{bar.x(), bar.y(), bar.w(), bar.h()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        for (const auto& [key, state] : c.Keys) Key(WindowOf(form), key, "", state);
+        const auto shown = ScreenPixels(WindowOf(form), area);
+        EXPECT_EQ(bar.value(), memo.Editor().TopLine());
+        EXPECT_TRUE(shown == RepaintedPixels(WindowOf(form), area));
+    }
+}
+
 }  // namespace
 }  // namespace fltktest

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,12 @@ inline void Later(std::function<void()> step) {
         (*run)();
     }, owned);
 }
+
+// The pixels of an area of a shown window (window coordinates) as the screen has them, once the
+// drawing due has been done; RGB, row by row.
+std::vector<unsigned char> ScreenPixels(Fl_Window& window, const Rect& area);
+// The same area once the whole window has been drawn afresh: what a change must look like.
+std::vector<unsigned char> RepaintedPixels(Fl_Window& window, const Rect& area);
 
 // An application for the test's forms; the backend forgets an earlier run's Terminate.
 class FltkTest : public ::testing::Test {
