@@ -169,10 +169,12 @@ int FltkBackend::MessageBox(const std::string& text, const std::string& caption,
 
 TextExtent FltkBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
     Start();
+    // Measured at the layout's own size, so that a layout is the same at every scale; a text
+    // that its scaled box cannot hold in the scaled font is drawn a size smaller (FltkLabel),
+    // which keeps the blank between neighbouring texts ("Skill: 2").
     int w = 0, h = 0;
-    MeasurePlain(shownText, ResolveFont(font, scale_), w, h);
-    const double f = scale_.Factor();
-    return {static_cast<int>(std::ceil(w / f - 1e-9)), static_cast<int>(std::ceil(h / f - 1e-9))};
+    MeasurePlain(shownText, ResolveFont(font, Scale(1.0)), w, h);
+    return {w, h};
 }
 
 void FltkBackend::HintsChanged(bool on) {

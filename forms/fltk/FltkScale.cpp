@@ -14,7 +14,7 @@ double Scale::FromResources(const char* resources) {
     for (const char* line = resources; line && *line;) {
         if (std::strncmp(line, kName, sizeof kName - 1) == 0) {
             const double dpi = std::strtod(line + sizeof kName - 1, nullptr);
-            return dpi >= 144 ? dpi / 96.0 : 1.0;
+            return dpi >= 120 ? dpi / 96.0 : 1.0;
         }
         line = std::strchr(line, '\n');
         if (line) ++line;

@@ -60,7 +60,8 @@ box_text() {
     id=$(window "$1")
     import -window "$id" "$T/box.png"
     convert "$T/box.png" -colorspace gray -resize 400% "$T/box4.png"
-    tesseract "$T/box4.png" - 2>/dev/null | tr -s ' \n' '  '
+    # One block of text: the automatic page layout can miss a short line in a wide box.
+    tesseract "$T/box4.png" - --psm 6 2>/dev/null | tr -s ' \n' '  '
 }
 
 # Picks item N (from 1) of the map box's list with the arrow keys in its text field, starting

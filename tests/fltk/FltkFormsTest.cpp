@@ -123,7 +123,7 @@ TEST_F(FormsTest, ScaleTransformsEveryCoordinateAndFontSize) {
     Fltk().UseScale(1.0);
 }
 
-TEST(ScaleTest, TakesXftDpiFrom144On) {
+TEST(ScaleTest, TakesXftDpiFrom120On) {
     const struct {
         const char* Resources;
         double Factor;
@@ -131,7 +131,8 @@ TEST(ScaleTest, TakesXftDpiFrom144On) {
         {nullptr, 1.0},
         {"", 1.0},
         {"Xft.dpi:\t96\n", 1.0},
-        {"Xft.dpi:\t120\n", 1.0},
+        {"Xft.dpi:\t110\n", 1.0},
+        {"Xft.dpi:\t120\n", 1.25},
         {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
         {"Xft.dpi:\t192\n", 2.0},
         {"Xcursor.size:\t24\nXft.dpix:\t144\n", 1.0},

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -194,6 +195,43 @@ TEST_F(LayoutTest, LauncherAtTwiceTheDensityKeepsItsTextsInsideTheirBoxes) {
             EXPECT_LE(th, spot.Box.Height) << spot.Text;
         }
     }
+    Fltk().UseScale(1.0);
+}
+
+// Texts side by side keep at least the blank they have at 96 dpi ("Skill:" and "2" do not touch).
+TEST_F(LayoutTest, LabelsKeepTheBlankBeforeTheirNeighbourAtEveryScale) {
+    std::map<std::string, int> blankAt96;  // form.left>right: pixels between the texts
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        Fltk().UseScale(scale);
+        const std::size_t made = App().Forms().size();
+        CreateWindows();
+        for (std::size_t i = made; i < App().Forms().size(); ++i) {
+            TForm& form = *App().Forms()[i];
+            ShowAlone(form);
+            for (const auto& a : form.Controls()) {
+                const auto* left = dynamic_cast<const TLabel*>(a.get());
+                if (!left || left->WordWrap || !Shown(*left)) continue;
+                for (const auto& b : form.Controls()) {
+                    const TControl& right = *b;
+                    const Rect l = FromClient(*left), r = FromClient(right);
+                    const bool sameRow = r.Top < l.Top + l.Height && l.Top < r.Top + r.Height;
+                    if (right.Kind() != ControlKind::Label || !Shown(right) || !sameRow || r.Left <= l.Left) continue;
+                    const std::string pair = form.Name() + "." + left->Name() + ">" + right.Name();
+                    const TextSpot text = PeerOf(*left).Texts().front();
+                    int tw = 0, th = 0;
+                    MeasureLabel(text.Text, text.Font, tw, th);
+                    const int blank = WidgetOf(right).x() - (text.Box.Left + tw);
+                    if (scale == 1.0) {
+                        blankAt96[pair] = blank;
+                    } else {
+                        EXPECT_GE(blank, blankAt96.at(pair)) << pair << " at " << scale;
+                    }
+                }
+            }
+            form.Close();
+        }
+    }
+    EXPECT_EQ(blankAt96.count("MapBox.Label2>skillnum"), 1u);
     Fltk().UseScale(1.0);
 }
 

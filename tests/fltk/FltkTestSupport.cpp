@@ -6,7 +6,11 @@
 namespace fltktest {
 
 std::vector<unsigned char> ScreenPixels(Fl_Window& window, const Rect& area) {
-    for (int i = 0; i < 5; ++i) Fl::check();
+    // The server's answers (a new window's exposure) are in before each turn's drawing.
+    for (int i = 0; i < 5; ++i) {
+        XSync(fl_display, False);
+        Fl::check();
+    }
     window.make_current();
     unsigned char* read = fl_read_image(nullptr, area.Left, area.Top, area.Width, area.Height);
     std::vector<unsigned char> pixels(read, read + static_cast<std::size_t>(area.Width) * area.Height * 3);
