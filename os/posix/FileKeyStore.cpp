@@ -1,7 +1,6 @@
 // The settings file store: lock, one read at Open, one atomic write at Close, and the failures of each step.
 #include "os/posix/FileKeyStore.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>

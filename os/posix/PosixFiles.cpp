@@ -90,9 +90,9 @@ bool WriteAll(int fd, const std::string& bytes) {
     std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, at, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) continue;
+            return false;  // nothing written: a full disk would only say so again
         }
         at += written;
         left -= static_cast<std::size_t>(written);
@@ -101,7 +101,7 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 // Follows a chain of symbolic links to the path that a write would reach (the target need
-// not exist); a loop is left to the later open to report.
+// not exist); after a loop or too many hops the path is still a link, which the replace refuses.
 std::string FinalTargetOf(const std::string& name) {
     std::string path = name;
     for (int hops = 0; hops < 40; ++hops) {
