@@ -30,9 +30,9 @@ bool SameFolderName(const std::string& a, const std::string& b);
 
 // What a read found.
 enum class ReadStatus {
-    Read,      // Bytes hold the whole file
-    Missing,   // nothing of that name, or a dangling link
-    NotAFile,  // a FIFO, device, socket or folder, directly or through a link: never read from
+    Read,        // Bytes hold the whole file
+    Missing,     // nothing of that name, or a dangling link
+    NotAFile,    // a FIFO, device, socket or folder, directly or through a link: never read from
     TooLarge,    // the file's size is over the limit: nothing was read
     OpenFailed,  // the open failed otherwise (no permission, a loop of links ...; Error says why)
     ReadFailed,  // a read failed after a good open (Error says why)
