@@ -67,6 +67,8 @@ game_win='C:\Games\Quake 2\'
 game=$WINEPREFIX/drive_c/Games/"Quake 2"
 mkdir -p "$game/baseq2/maps/sub.bsp" "$game/tavrin"
 i686-w64-mingw32-gcc -O2 -o "$game/quake2.exe" tests/win32/fake_quake2.c
+probe=$root/$out/window_probe.exe
+i686-w64-mingw32-gcc -O2 -o "$probe" tests/win32/window_probe.c -lgdi32
 for map in q2ctf1.bsp Alpha.bsp zeta.BSP; do : >"$game/baseq2/maps/$map"; done
 : >"$game/baseq2/maps/notamap.bspx"
 # A roster with 8-bit bytes and a last line without its line end: it must come back byte for byte.
@@ -101,6 +103,94 @@ expect_file_line() {
   grep -qxF -- "$2" <(tr -d '\r' <"$1") || fail "$1 lacks the line \"$2\""
 }
 
+# With no window manager the keyboard goes to the window under the pointer: to this one.
+point_at() {
+  local id X Y WIDTH HEIGHT
+  id=$(wait_window "$1" 15)
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  sleep 0.2
+}
+
+# What wine says of the window with this caption (tests/win32/window_probe.c).
+probe() { timeout 30 wine "$probe" "$@" | tr -d '\r'; }
+
+# Sets FOCUS_NAME to the layout's name of the control that has the keyboard in the window with
+# this caption (the one whose rectangle is the focused window's, else the smallest that holds
+# it, as a combo box holds its field), and FOCUS_TEXT, FOCUS_SELECTION and FOCUS_LENGTH.
+focused_control() {
+  local caption=$1 line rect l t r b key x y w h area best="" best_area=0
+  line=$(probe focus "$caption") || fail "nothing in \"$caption\" has the keyboard focus"
+  IFS='|' read -r _ FOCUS_TEXT FOCUS_SELECTION FOCUS_LENGTH rect <<<"$line"
+  IFS=, read -r l t r b <<<"$rect"
+  for key in "${!LAYOUT_RECT[@]}"; do
+    [ "${key%%|*}" = "$caption" ] || continue
+    read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+    if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
+      best=${key#*|}
+      break
+    fi
+    if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
+      area=$((w * h))
+      if [ -z "$best" ] || [ "$area" -lt "$best_area" ]; then best=${key#*|} best_area=$area; fi
+    fi
+  done
+  [ -n "$best" ] || fail "the focused window at $rect in \"$caption\" is no control of the layout"
+  FOCUS_NAME=$best
+}
+
+# Walks the Tab stops of the window from the focused control round to it again: TAB_PATH.
+tab_path() {
+  local caption=$1 first i
+  focused_control "$caption"
+  first=$FOCUS_NAME
+  TAB_PATH=("$first")
+  for ((i = 0; i < 40; i++)); do
+    keys "$caption" Tab
+    focused_control "$caption"
+    [ "$FOCUS_NAME" = "$first" ] && return 0
+    TAB_PATH+=("$FOCUS_NAME")
+  done
+  fail "Tab never came back to $first in \"$caption\": ${TAB_PATH[*]}"
+}
+
+# The stops of TAB_PATH come in the layout's tab order, round from any of them, and are all
+# controls of it (no group box or panel); with "all", every control of the order is a stop.
+expect_tab_order() {
+  local caption=$1 chain index positions=() name i descents=0
+  read -r -a chain <<<"${LAYOUT_FOCUS["$caption"]:-}"
+  for name in "${TAB_PATH[@]}"; do
+    index=-1
+    for i in "${!chain[@]}"; do [ "${chain[$i]}" = "$name" ] && index=$i; done
+    [ "$index" -ge 0 ] || fail "Tab stops at $name in \"$caption\", which takes no focus: ${TAB_PATH[*]}"
+    positions+=("$index")
+  done
+  for i in "${!positions[@]}"; do
+    [ "${positions[$i]}" -ge "${positions[$(((i + 1) % ${#positions[@]}))]}" ] && descents=$((descents + 1))
+  done
+  [ "$descents" -le 1 ] || fail "Tab in \"$caption\" goes ${TAB_PATH[*]}, not in the order ${chain[*]}"
+  if [ "${2:-}" = all ] && [ ${#TAB_PATH[@]} != ${#chain[@]} ]; then
+    fail "Tab in \"$caption\" stops at ${TAB_PATH[*]}, not at each of ${chain[*]}"
+  fi
+}
+
+# Every label of the window ends inside its client area.
+expect_labels_inside() {
+  local width line class text rect l t r b
+  { read -r width; while IFS='|' read -r class text rect; do
+      [ "$class" = Static ] || continue
+      IFS=, read -r l t r b <<<"$rect"
+      [ "$r" -le "$width" ] || fail "the label \"$text\" in \"$1\" ends at $r, past the client width $width"
+    done; } < <(probe controls "$1")
+}
+
+# A message box is at least as wide as its caption needs.
+expect_caption_fits() {
+  local width needed
+  read -r width needed <<<"$(probe caption "$1")"
+  [ -n "$needed" ] && [ "$width" -ge "$needed" ] || fail "the box \"$1\" is $width pixels wide, its caption needs ${needed:-?}"
+}
+
 wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f
 
 step "first-run warning before the launcher"
@@ -112,19 +202,33 @@ keys "Quake2 directory message" Return
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 shot "Kestrix for Morvanel v1.1" windows-launcher
 
+step "the launcher's Tab stops are its controls, in order, and no group box or panel"
+tab_path "Kestrix for Morvanel v1.1"
+expect_tab_order "Kestrix for Morvanel v1.1" all
+
 step "custom maps with the sentinel stored: the error box"
 tick "Kestrix for Morvanel v1.1" Custommapbox
 wait_window "Kestrix Morvanel v1.1" 15 >/dev/null
 shot "Kestrix Morvanel v1.1" windows-error-box
+expect_caption_fits "Kestrix Morvanel v1.1"
 keys "Kestrix Morvanel v1.1" Return
 wait_no_window "Kestrix Morvanel v1.1" 10
 tick "Kestrix for Morvanel v1.1" Custommapbox  # untick again
 
-step "store a location with a blank and a trailing separator"
+step "store a location with a blank and a trailing separator: typing replaces the selected text"
 menu Options1
 wait_window "Kestrix Settings" 15 >/dev/null
 shot "Kestrix Settings" windows-location
-replace_text "Kestrix Settings" Quake2location "$game_win"
+expect_labels_inside "Kestrix Settings"
+focused_control "Kestrix Settings"
+[ "$FOCUS_NAME" = Quake2location ] && [ "$FOCUS_SELECTION" = "0,$FOCUS_LENGTH" ] && [ "$FOCUS_LENGTH" -gt 0 ] ||
+  fail "the location field shows with the focus on $FOCUS_NAME, selection $FOCUS_SELECTION of $FOCUS_LENGTH"
+keys "Kestrix Settings" Escape
+sleep 1
+[ -n "$(visible_window "Kestrix Settings")" ] || fail "Escape closed the location dialog"
+tab_path "Kestrix Settings"
+expect_tab_order "Kestrix Settings" all
+type_text "Kestrix Settings" "$game_win"
 click_control "Kestrix Settings" Button1
 wait_no_window "Kestrix Settings" 10
 [ "$(reg_value Quakelocation)" = "$game_win" ] || fail "Quakelocation is \"$(reg_value Quakelocation)\""
@@ -146,6 +250,8 @@ tick "Kestrix for Morvanel v1.1" Enabledmflags
 step "gameplay settings: OK stores them"
 click_control "Kestrix for Morvanel v1.1" Button2  # View
 wait_window "Gameplay Settings" 15 >/dev/null
+tab_path "Gameplay Settings"
+expect_tab_order "Gameplay Settings"
 tick "Gameplay Settings" Fragcheckbox
 click_control "Gameplay Settings" Fragbar
 keys "Gameplay Settings" End  # frag limit 99
@@ -175,12 +281,14 @@ step "roster editor writes bot.cfg back byte for byte"
 menu EditBots1
 wait_window "Edit Bots" 15 >/dev/null
 shot "Edit Bots" windows-edit-bots
+tab_path "Edit Bots"
+expect_tab_order "Edit Bots" all
 click_control "Edit Bots" Button2  # Update Bot.cfg
 wait_no_window "Edit Bots" 10
 cmp "$out/bot.cfg.before" "$game/tavrin/bot.cfg" || fail "bot.cfg changed"
 
-step "readme viewer"
-menu MorvanelReadme1
+step "readme viewer, from the menu bar entered with Alt"
+MENU_KEY=alt menu MorvanelReadme1
 wait_window "Morvanel Bot ReadMe.txt" 15 >/dev/null
 shot "Morvanel Bot ReadMe.txt" windows-readme
 click_control "Morvanel Bot ReadMe.txt" Button1  # Close
@@ -211,9 +319,23 @@ timeout 60 wine reg query 'HKCU\Software\Kestrix\Settings' | tr -d '\r' | tee "$
 step "every window at 144 DPI"
 driver_layout "$tool" 144
 wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
+# The sentinel again, for the warning and the error box at this scale.
+wine_reg add 'HKCU\Software\Kestrix\Settings' /v Quakelocation /t REG_SZ /d " " /f
 start_kestrix
-wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
+wait_window "Quake2 directory message" 30 >/dev/null
+point_at "Quake2 directory message"
+keys "Quake2 directory message" Return
+wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
+tab_path "Kestrix for Morvanel v1.1"
+expect_tab_order "Kestrix for Morvanel v1.1" all
+tick "Kestrix for Morvanel v1.1" Custommapbox
+wait_window "Kestrix Morvanel v1.1" 15 >/dev/null
+shot "Kestrix Morvanel v1.1" windows-144dpi-error-box
+expect_caption_fits "Kestrix Morvanel v1.1"
+keys "Kestrix Morvanel v1.1" Return
+wait_no_window "Kestrix Morvanel v1.1" 10
+tick "Kestrix for Morvanel v1.1" Custommapbox
 for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
   "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
   caption=${entry#*|}
@@ -221,6 +343,7 @@ for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings
   wait_window "$caption" 15 >/dev/null
   name=$(tr 'A-Z ' 'a-z-' <<<"${caption% }" | tr -cd 'a-z0-9-')
   shot "$caption" "windows-144dpi-$name"
+  expect_labels_inside "$caption"
   keys "$caption" alt+F4
   wait_no_window "$caption" 10
 done

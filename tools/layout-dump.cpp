@@ -6,6 +6,7 @@
 //   window  CAPTION  FORM     CLIENT_WIDTH  CLIENT_HEIGHT
 //   control CAPTION  NAME     KIND  LEFT  TOP  WIDTH  HEIGHT  SHOWN   (client coordinates, scaled)
 //   menu    CAPTION  NAME     MENU  ITEM  TEXT                         (MENU from 0 on the bar, ITEM from 1)
+//   focus   CAPTION  NAME     ORDER                                    (the keyboard's tab order, from 1)
 // Each window is realised first, so that its labels take their size: the memory backend's
 // estimate of their text, not a real font.
 #include <cstdio>
@@ -39,6 +40,10 @@ void DumpForm(TForm& form) {
         std::printf("control\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", caption, control.Name().c_str(),
                     platform::KindName(control.Kind()), r.Left, r.Top, r.Width, r.Height,
                     control.VisibleOnForm() ? "yes" : "no");
+    }
+    int order = 1;
+    for (const TControl* control : form.FocusChain()) {
+        std::printf("focus\t%s\t%s\t%d\n", caption, control->Name().c_str(), order++);
     }
     if (!form.Menu) return;
     int menu = 0;

@@ -13,6 +13,7 @@ DRIVER_TOOL=""
 declare -gA LAYOUT_CLIENT=()  # caption -> "width height"
 declare -gA LAYOUT_RECT=()    # caption|control -> "left top width height"
 declare -gA LAYOUT_MENU=()    # item -> "caption|menu item"
+declare -gA LAYOUT_FOCUS=()   # caption -> the names of its tab order, blank-separated
 KESTRIX_PID=""
 
 declare -F fail >/dev/null || fail() {
@@ -40,6 +41,7 @@ driver_layout() {
     LAYOUT_CLIENT=()
     LAYOUT_RECT=()
     LAYOUT_MENU=()
+    LAYOUT_FOCUS=()
     local dump kind caption name a b c d e f
     dump=$("$DRIVER_TOOL" --dpi "$DRIVER_DPI") || fail "$DRIVER_TOOL failed"
     while IFS=$'\t' read -r kind caption name a b c d e f; do
@@ -47,6 +49,7 @@ driver_layout() {
             window) LAYOUT_CLIENT["$caption"]="$a $b" ;;
             control) LAYOUT_RECT["$caption|$name"]="$b $c $d $e" ;;
             menu) LAYOUT_MENU["$name"]="$caption|$a $b" ;;
+            focus) LAYOUT_FOCUS["$caption"]+="$name " ;;
         esac
     done <<<"$dump"
     [ ${#LAYOUT_RECT[@]} -gt 0 ] || fail "no layout from $DRIVER_TOOL"
@@ -166,7 +169,7 @@ more_top_levels_than() { [ "$(top_level_count)" -gt "$1" ]; }
 
 # Picks a menu item by name from its window's menu bar with the keyboard: the bar is entered on
 # its first menu (FLTK: a click on it; wine: a click into the window, then F10), Right moves
-# along the bar and Down down the list.
+# along the bar and Down down the list. Under wine MENU_KEY (F10, else alt) enters the bar.
 menu() {
     local entry=${LAYOUT_MENU["$1"]:-} caption place moves=()
     [ -n "$entry" ] || fail "the layout has no menu item $1"
@@ -180,7 +183,7 @@ menu() {
         local client=${LAYOUT_CLIENT["$caption"]}
         # The bottom middle of the client area: a bare spot in a window laid out with margins.
         click_screen $((ORIGIN_X + ${client% *} / 2)) $((ORIGIN_Y + ${client#* } - 3))
-        xdotool key --delay 60 F10 "${moves[@]}" Return
+        xdotool key --delay 60 "${MENU_KEY:-F10}" "${moves[@]}" Return
         settle
     else
         local before

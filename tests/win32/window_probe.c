@@ -1,0 +1,100 @@
+/* Tells the end-to-end script what a user sees of another program's window under the same wine:
+ *   window_probe focus CAPTION   the control that has the keyboard focus in the window with
+ *                                that caption: "class|text|selection start,end|text length|
+ *                                left,top,right,bottom" (the rectangle in client pixels)
+ *   window_probe caption CAPTION the window's outer width and the width its caption needs
+ *                                (title text in the caption font, the close box, the frame)
+ *   window_probe controls CAPTION the client width, then a line for each visible control:
+ *                                "class|text|left,top,right,bottom" in client pixels
+ * Exit status 2 when there is no such window, 3 when nothing of it has the focus. */
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+/* One line a window: line breaks and the field separator of a text become blanks. */
+static void Flatten(char* text) {
+    for (; *text; ++text) {
+        if ((unsigned char)*text < 0x20 || *text == '|') *text = ' ';
+    }
+}
+
+static int Focus(HWND window) {
+    GUITHREADINFO info;
+    memset(&info, 0, sizeof info);
+    info.cbSize = sizeof info;
+    DWORD thread = GetWindowThreadProcessId(window, NULL);
+    if (!GetGUIThreadInfo(thread, &info) || info.hwndFocus == NULL) return 3;
+    if (GetAncestor(info.hwndFocus, GA_ROOT) != window) return 3;
+    char name[64] = "";
+    GetClassNameA(info.hwndFocus, name, sizeof name);
+    char text[512] = "";
+    SendMessageA(info.hwndFocus, WM_GETTEXT, sizeof text, (LPARAM)text);
+    text[sizeof text - 1] = '\0';
+    DWORD start = 0, end = 0;
+    if (_stricmp(name, "Edit") == 0) SendMessageA(info.hwndFocus, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    RECT r;
+    GetWindowRect(info.hwndFocus, &r);
+    MapWindowPoints(NULL, window, (POINT*)&r, 2);
+    const unsigned length = (unsigned)strlen(text);
+    Flatten(text);
+    printf("%s|%s|%lu,%lu|%u|%ld,%ld,%ld,%ld\n", name, text, (unsigned long)start, (unsigned long)end,
+           length, (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+    return 0;
+}
+
+static int Caption(HWND window) {
+    NONCLIENTMETRICSA metrics;
+    memset(&metrics, 0, sizeof metrics);
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return 4;
+    char title[512] = "";
+    GetWindowTextA(window, title, sizeof title);
+    HDC dc = GetDC(NULL);
+    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ before = SelectObject(dc, font);
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, title, (int)strlen(title), &size);
+    SelectObject(dc, before);
+    DeleteObject(font);
+    ReleaseDC(NULL, dc);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    const int needed = size.cx + metrics.iCaptionWidth + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) + 4;
+    printf("%ld %d\n", (long)(outer.right - outer.left), needed);
+    return 0;
+}
+
+static BOOL CALLBACK PrintControl(HWND control, LPARAM form) {
+    if (!IsWindowVisible(control) || GetParent(control) != (HWND)form) return TRUE;
+    char name[64] = "";
+    GetClassNameA(control, name, sizeof name);
+    char text[512] = "";
+    GetWindowTextA(control, text, sizeof text);
+    Flatten(text);
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(NULL, (HWND)form, (POINT*)&r, 2);
+    printf("%s|%s|%ld,%ld,%ld,%ld\n", name, text, (long)r.left, (long)r.top, (long)r.right, (long)r.bottom);
+    return TRUE;
+}
+
+static int Controls(HWND window) {
+    RECT client;
+    GetClientRect(window, &client);
+    printf("%ld\n", (long)client.right);
+    EnumChildWindows(window, PrintControl, (LPARAM)window);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: window_probe focus|caption|controls CAPTION\n");
+        return 1;
+    }
+    HWND window = FindWindowA(NULL, argv[2]);
+    if (window == NULL || !IsWindowVisible(window)) return 2;
+    if (strcmp(argv[1], "focus") == 0) return Focus(window);
+    if (strcmp(argv[1], "caption") == 0) return Caption(window);
+    if (strcmp(argv[1], "controls") == 0) return Controls(window);
+    return 1;
+}
