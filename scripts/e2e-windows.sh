@@ -336,6 +336,7 @@ expect_caption_fits "Kestrix Morvanel v1.1"
 keys "Kestrix Morvanel v1.1" Return
 wait_no_window "Kestrix Morvanel v1.1" 10
 tick "Kestrix for Morvanel v1.1" Custommapbox
+wine_reg add 'HKCU\Software\Kestrix\Settings' /v Quakelocation /t REG_SZ /d "$game_win" /f
 for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
   "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
   caption=${entry#*|}
