@@ -326,7 +326,6 @@ wait_window "Quake2 directory message" 30 >/dev/null
 point_at "Quake2 directory message"
 keys "Quake2 directory message" Return
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
-shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
 tab_path "Kestrix for Morvanel v1.1"
 expect_tab_order "Kestrix for Morvanel v1.1" all
 tick "Kestrix for Morvanel v1.1" Custommapbox
@@ -335,8 +334,13 @@ shot "Kestrix Morvanel v1.1" windows-144dpi-error-box
 expect_caption_fits "Kestrix Morvanel v1.1"
 keys "Kestrix Morvanel v1.1" Return
 wait_no_window "Kestrix Morvanel v1.1" 10
-tick "Kestrix for Morvanel v1.1" Custommapbox
+menu Exit1
+wait_exit "$KESTRIX_PID" 30
+KESTRIX_PID=""
 wine_reg add 'HKCU\Software\Kestrix\Settings' /v Quakelocation /t REG_SZ /d "$game_win" /f
+start_kestrix
+wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
+shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
 for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
   "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
   caption=${entry#*|}
