@@ -1,0 +1,270 @@
+// The memo's text model: layout of the shown lines, caret moves, edits and one step of undo.
+#include "forms/MemoModel.h"
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+namespace platform {
+
+namespace {
+constexpr std::size_t npos = std::string::npos;
+}
+
+MemoModel::MemoModel() { Relayout(); }
+
+void MemoModel::SetMetrics(Metrics metrics) {
+    metrics_ = std::move(metrics);
+    metrics_.Tab = std::max(1, metrics_.Tab);
+    metrics_.Average = std::max(1, metrics_.Average);
+    Relayout();
+}
+
+void MemoModel::SetLayout(bool wrap, int room) {
+    wrap_ = wrap;
+    room_ = room;
+    Relayout();
+}
+
+void MemoModel::SetText(std::string text) {
+    text_ = std::move(text);
+    caret_ = anchor_ = 0;
+    goalX_ = -1;
+    hasUndo_ = false;
+    typing_ = false;
+    undoText_.clear();
+    Relayout();
+}
+
+bool MemoModel::Lead(std::size_t pos) const {
+    return metrics_.LeadByte && pos + 1 < text_.size() && metrics_.LeadByte(static_cast<unsigned char>(text_[pos]));
+}
+
+bool MemoModel::BreakAt(std::size_t pos) const {
+    return pos + 1 < text_.size() && text_[pos] == '\r' && text_[pos + 1] == '\n';
+}
+
+std::size_t MemoModel::Next(std::size_t pos) const {
+    if (pos >= text_.size()) return text_.size();
+    return pos + (BreakAt(pos) || Lead(pos) ? 2 : 1);
+}
+
+std::size_t MemoModel::Previous(std::size_t pos) const {
+    if (pos == 0) return 0;
+    pos = std::min(pos, text_.size());
+    if (pos >= 2 && BreakAt(pos - 2)) return pos - 2;
+    if (!metrics_.LeadByte) return pos - 1;
+    // Double-byte text is walked from its paragraph's start to find where characters begin.
+    const std::size_t from = text_.rfind("\r\n", pos - 1);
+    std::size_t at = from == npos ? 0 : from + 2, before = at;
+    while (at < pos) {
+        before = at;
+        at = Next(at);
+    }
+    return before;
+}
+
+int MemoModel::Width(std::size_t pos, int x) const {
+    const auto byte = static_cast<unsigned char>(text_[pos]);
+    if (byte == '\t') return metrics_.Tab - x % metrics_.Tab;
+    if (Lead(pos) && metrics_.PairWidth) return metrics_.PairWidth(text_.data() + pos);
+    return metrics_.Widths[byte];
+}
+
+// Breaks the text into shown lines: at every CR LF and, when wrapping, after the last blank that
+// fits (blanks may run past the edge), or inside a word longer than the line.
+void MemoModel::Relayout() {
+    lines_.clear();
+    const int room = wrap_ ? std::max(room_, metrics_.Average) : INT_MAX;
+    const std::size_t n = text_.size();
+    std::size_t paragraph = 0;
+    for (;;) {
+        std::size_t end = text_.find("\r\n", paragraph);
+        if (end == npos) end = n;
+        std::size_t start = paragraph;
+        for (;;) {
+            int x = 0;
+            std::size_t pos = start, lastBreak = npos;
+            while (pos < end) {
+                const char c = text_[pos];
+                const int w = Width(pos, x);
+                if (c == ' ') {
+                    x += w;
+                    lastBreak = ++pos;
+                    continue;
+                }
+                if (x + w > room && pos > start) break;
+                x += w;
+                pos = Lead(pos) ? pos + 2 : pos + 1;
+                if (c == '\t') lastBreak = pos;
+            }
+            if (pos >= end) {
+                lines_.push_back({start, end});
+                break;
+            }
+            const std::size_t cut = lastBreak != npos && lastBreak > start ? lastBreak : pos;
+            lines_.push_back({start, cut});
+            start = cut;
+        }
+        if (end == n) break;
+        paragraph = end + 2;
+    }
+}
+
+std::size_t MemoModel::LineOf(std::size_t offset) const {
+    auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
+                                  [](std::size_t o, const Line& line) { return o < line.Start; });
+    return static_cast<std::size_t>(after - lines_.begin()) - 1;
+}
+
+bool MemoModel::Wrapped(std::size_t line) const {
+    return line + 1 < lines_.size() && lines_[line + 1].Start == lines_[line].End;
+}
+
+int MemoModel::XOf(std::size_t line, std::size_t offset) const {
+    int x = 0;
+    for (std::size_t pos = lines_[line].Start; pos < offset && pos < lines_[line].End; pos = Next(pos)) {
+        x += Width(pos, x);
+    }
+    return x;
+}
+
+std::size_t MemoModel::OffsetAt(std::size_t line, int x) const {
+    int at = 0;
+    std::size_t pos = lines_[line].Start;
+    while (pos < lines_[line].End) {
+        const int w = Width(pos, at);
+        if (x < at + w / 2) break;
+        at += w;
+        pos = Next(pos);
+    }
+    if (pos == lines_[line].End && Wrapped(line) && pos > lines_[line].Start) pos = Previous(pos);
+    return pos;
+}
+
+std::string MemoModel::Selected() const { return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart()); }
+
+void MemoModel::Select(std::size_t caret, bool extend) {
+    caret_ = std::min(caret, text_.size());
+    if (!extend) anchor_ = caret_;
+    goalX_ = -1;
+    typing_ = false;
+}
+
+void MemoModel::SelectRange(std::size_t anchor, std::size_t caret) {
+    anchor_ = std::min(anchor, text_.size());
+    Select(caret, true);
+}
+
+bool MemoModel::IsWordByte(std::size_t pos) const {
+    const auto c = static_cast<unsigned char>(text_[pos]);
+    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+}
+
+void MemoModel::SelectWord(std::size_t at) {
+    std::size_t from = std::min(at, text_.size()), to = from;
+    while (from > 0 && IsWordByte(from - 1)) --from;
+    while (to < text_.size() && IsWordByte(to)) ++to;
+    SelectRange(from, to);
+}
+
+std::size_t MemoModel::WordRight(std::size_t pos) const {
+    const std::size_t n = text_.size();
+    if (pos < n && BreakAt(pos)) return pos + 2;
+    while (pos < n && IsWordByte(pos)) ++pos;
+    while (pos < n && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
+    return pos == 0 ? Next(0) : pos;
+}
+
+std::size_t MemoModel::WordLeft(std::size_t pos) const {
+    if (pos >= 2 && BreakAt(pos - 2)) return pos - 2;
+    while (pos > 0 && (text_[pos - 1] == ' ' || text_[pos - 1] == '\t')) --pos;
+    while (pos > 0 && IsWordByte(pos - 1)) --pos;
+    return pos;
+}
+
+void MemoModel::MoveCaret(Move move, bool extend, std::size_t pageLines) {
+    const std::size_t line = LineOf(caret_);
+    const bool collapse = !extend && anchor_ != caret_;
+    switch (move) {
+        case Move::Left:
+            return Select(collapse ? SelectionStart() : Previous(caret_), extend);
+        case Move::Right:
+            return Select(collapse ? SelectionEnd() : Next(caret_), extend);
+        case Move::WordLeft:
+            return Select(WordLeft(caret_), extend);
+        case Move::WordRight:
+            return Select(WordRight(caret_), extend);
+        case Move::Up:
+        case Move::Down:
+        case Move::PageUp:
+        case Move::PageDown: {
+            const int goal = goalX_ < 0 ? XOf(line, caret_) : goalX_;
+            const long step = move == Move::Up || move == Move::Down ? 1 : static_cast<long>(std::max<std::size_t>(1, pageLines));
+            const long sign = move == Move::Up || move == Move::PageUp ? -1 : 1;
+            const long target = std::clamp<long>(static_cast<long>(line) + sign * step, 0,
+                                                 static_cast<long>(lines_.size()) - 1);
+            Select(OffsetAt(static_cast<std::size_t>(target), goal), extend);
+            goalX_ = goal;
+            return;
+        }
+        case Move::LineStart:
+            return Select(lines_[line].Start, extend);
+        case Move::LineEnd: {
+            std::size_t end = lines_[line].End;
+            // The end of a wrapped line is the next line's start; stay on this one.
+            if (Wrapped(line) && end > lines_[line].Start) end = Previous(end);
+            return Select(end, extend);
+        }
+        case Move::TextStart:
+            return Select(0, extend);
+        case Move::TextEnd:
+            return Select(text_.size(), extend);
+    }
+}
+
+// Every edit goes through here: an undo step unless it goes on with typing, then the layout.
+bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with, bool typing) {
+    if (ReadOnly || (from == to && with.empty())) return false;
+    if (!(typing && typing_)) {
+        undoText_ = text_;
+        undoCaret_ = caret_;
+        undoAnchor_ = anchor_;
+        hasUndo_ = true;
+    }
+    text_.replace(from, to - from, with);
+    caret_ = anchor_ = from + with.size();
+    typing_ = typing;
+    goalX_ = -1;
+    Relayout();
+    return true;
+}
+
+bool MemoModel::Type(std::string_view typed) { return Replace(SelectionStart(), SelectionEnd(), typed, true); }
+
+bool MemoModel::Backspace() {
+    if (anchor_ != caret_) return Replace(SelectionStart(), SelectionEnd(), {}, true);
+    return Replace(Previous(caret_), caret_, {}, true);
+}
+
+bool MemoModel::Delete() {
+    if (anchor_ != caret_) return Replace(SelectionStart(), SelectionEnd(), {}, false);
+    return Replace(caret_, Next(caret_), {}, false);
+}
+
+bool MemoModel::Insert(std::string_view text) { return Replace(SelectionStart(), SelectionEnd(), text, false); }
+
+bool MemoModel::Undo() {
+    if (!hasUndo_ || ReadOnly) return false;
+    std::swap(text_, undoText_);
+    std::swap(caret_, undoCaret_);
+    std::swap(anchor_, undoAnchor_);
+    caret_ = std::min(caret_, text_.size());
+    anchor_ = std::min(anchor_, text_.size());
+    typing_ = false;
+    goalX_ = -1;
+    Relayout();
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,209 @@
+// The memo's text model: wrapping, caret moves, edits and undo, on a font where every byte is 10 pixels wide.
+#include "forms/MemoModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::MemoModel;
+using Move = MemoModel::Move;
+
+MemoModel::Metrics Even(int width = 10) {
+    MemoModel::Metrics metrics;
+    metrics.Widths.fill(width);
+    metrics.Tab = 4 * width;
+    metrics.Average = width;
+    return metrics;
+}
+
+// A model of the text wrapped at room pixels (0: no wrapping).
+MemoModel Model(const std::string& text, int room = 0, MemoModel::Metrics metrics = Even()) {
+    MemoModel model;
+    model.SetMetrics(std::move(metrics));
+    model.SetLayout(room > 0, room);
+    model.SetText(text);
+    return model;
+}
+
+// The shown lines as their texts.
+std::vector<std::string> Shown(const MemoModel& model) {
+    std::vector<std::string> lines;
+    for (const auto& line : model.Lines()) lines.push_back(model.Text().substr(line.Start, line.End - line.Start));
+    return lines;
+}
+
+TEST(MemoModelTest, LinesBreakAtCrLfAndWrapAfterTheLastBlankThatFits) {
+    struct Case {
+        const char* Text;
+        int Room;
+        std::vector<std::string> Lines;
+    };
+    const Case cases[] = {
+        {"", 0, {""}},
+        {"one\r\ntwo\r\n", 0, {"one", "two", ""}},
+        {"a lone\rCR and\nLF stay", 0, {"a lone\rCR and\nLF stay"}},  // only CR LF breaks
+        {"alpha beta gamma", 110, {"alpha beta ", "gamma"}},
+        {"alpha      beta", 60, {"alpha      ", "beta"}},             // blanks run past the edge
+        {"abcdefghij", 40, {"abcd", "efgh", "ij"}},                   // a word longer than the line
+        {"ab\tcd", 50, {"ab\t", "cd"}},                               // a tab ends a word
+        {"x", 1, {"x"}},                                              // the narrowest room holds a character
+        {"alpha beta gamma", 0, {"alpha beta gamma"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Shown(Model(c.Text, c.Room)), c.Lines) << '"' << c.Text << "\" at " << c.Room;
+    }
+}
+
+TEST(MemoModelTest, CaretKeysMoveByCharacterWordLineAndPage) {
+    // Lines: "one two " / "three" / "" / "four" (a wrapped first line, then CR LF breaks).
+    const std::string text = "one two three\r\n\r\nfour";
+    struct Case {
+        std::size_t From;
+        Move Key;
+        std::size_t To;
+    };
+    const Case cases[] = {
+        {3, Move::Right, 4},       {13, Move::Right, 15},     // a CR LF is one step
+        {15, Move::Left, 13},      {0, Move::Left, 0},
+        {0, Move::WordRight, 4},   {4, Move::WordRight, 8},   {13, Move::WordRight, 15},
+        {8, Move::WordLeft, 4},    {15, Move::WordLeft, 13},
+        {10, Move::LineStart, 8},  {1, Move::LineEnd, 7},     // a wrapped line ends before its last blank
+        {10, Move::LineEnd, 13},   {2, Move::TextEnd, 21},    {20, Move::TextStart, 0},
+        {2, Move::Down, 10},       {10, Move::Down, 15},      {19, Move::Up, 15},
+        {0, Move::PageDown, 17},   {21, Move::PageUp, 4},
+    };
+    for (const Case& c : cases) {
+        MemoModel model = Model(text, 80);
+        ASSERT_EQ(Shown(model), (std::vector<std::string>{"one two ", "three", "", "four"}));
+        model.Select(c.From, false);
+        model.MoveCaret(c.Key, false, 3);
+        EXPECT_EQ(model.Caret(), c.To) << "from " << c.From << " key " << static_cast<int>(c.Key);
+        EXPECT_EQ(model.Anchor(), c.To);
+    }
+}
+
+TEST(MemoModelTest, UpAndDownKeepTheColumnTheyStartedInAcrossAShortLine) {
+    MemoModel model = Model("abcdef\r\nab\r\nabcdef");
+    model.Select(5, false);
+    model.MoveCaret(Move::Down, false);
+    EXPECT_EQ(model.Caret(), 10u);  // the end of "ab"
+    model.MoveCaret(Move::Down, false);
+    EXPECT_EQ(model.Caret(), 17u);  // column 5 again
+}
+
+TEST(MemoModelTest, ShiftExtendsTheSelectionAndAPlainArrowCollapsesItToItsSide) {
+    MemoModel model = Model("hello world");
+    model.Select(2, false);
+    model.MoveCaret(Move::WordRight, true);
+    EXPECT_EQ(model.Selected(), "llo ");
+    model.MoveCaret(Move::Left, false);
+    EXPECT_EQ(model.Caret(), 2u);
+    EXPECT_EQ(model.Selected(), "");
+    model.SelectWord(8);
+    EXPECT_EQ(model.Selected(), "world");
+    model.MoveCaret(Move::Right, false);
+    EXPECT_EQ(model.Caret(), 11u);
+}
+
+TEST(MemoModelTest, ClicksMapToTheNearestCharacterAndTheEndOfAWrappedLineStaysOnIt) {
+    MemoModel model = Model("abc def", 40);  // "abc " / "def"
+    struct Case {
+        std::size_t Line;
+        int X;
+        std::size_t Offset;
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 4, 0}, {0, 5, 1}, {0, 29, 3}, {0, 200, 3}, {1, 200, 7}, {1, 14, 5}, {1, 15, 6}};
+    for (const Case& c : cases) EXPECT_EQ(model.OffsetAt(c.Line, c.X), c.Offset) << c.Line << "," << c.X;
+    EXPECT_EQ(model.XOf(1, 6), 20);
+    EXPECT_EQ(model.LineOf(4), 1u);
+}
+
+TEST(MemoModelTest, TypingIsOneUndoStepAndEveryOtherEditIsItsOwn) {
+    MemoModel model = Model("Alf\r\nBeth");
+    model.Select(3, false);
+    for (const char* typed : {"r", "e", "d"}) ASSERT_TRUE(model.Type(typed));
+    ASSERT_TRUE(model.Backspace());
+    ASSERT_TRUE(model.Type("\r\n"));
+    EXPECT_EQ(model.Text(), "Alfre\r\n\r\nBeth");
+    ASSERT_TRUE(model.Undo());
+    EXPECT_EQ(model.Text(), "Alf\r\nBeth");
+    EXPECT_EQ(model.Caret(), 3u);
+    ASSERT_TRUE(model.Undo());  // the second undo takes the typing back again
+    EXPECT_EQ(model.Text(), "Alfre\r\n\r\nBeth");
+
+    model.SelectRange(0, 3);
+    ASSERT_TRUE(model.Insert("Cid"));
+    model.Select(model.Text().size(), false);
+    ASSERT_TRUE(model.Type("!"));
+    ASSERT_TRUE(model.Undo());  // the typing alone
+    EXPECT_EQ(model.Text(), "Cidre\r\n\r\nBeth");
+}
+
+TEST(MemoModelTest, DeletingTakesAWholeLineBreakAndNothingAtTheEnds) {
+    struct Case {
+        const char* Text;
+        std::size_t Caret;
+        bool Forward;
+        bool Changed;
+        const char* After;
+    };
+    const Case cases[] = {
+        {"a\r\nb", 3, false, true, "ab"},  {"a\r\nb", 1, true, true, "ab"},
+        {"ab", 0, false, false, "ab"},     {"ab", 2, true, false, "ab"},
+        {"ab", 1, false, true, "b"},       {"ab", 1, true, true, "a"},
+    };
+    for (const Case& c : cases) {
+        MemoModel model = Model(c.Text);
+        model.Select(c.Caret, false);
+        EXPECT_EQ(c.Forward ? model.Delete() : model.Backspace(), c.Changed) << c.Text << " at " << c.Caret;
+        EXPECT_EQ(model.Text(), c.After);
+    }
+}
+
+TEST(MemoModelTest, AReadOnlyTextTakesNoEditAndNoUndo) {
+    MemoModel model = Model("readme");
+    model.Select(6, false);
+    ASSERT_TRUE(model.Type("!"));
+    model.ReadOnly = true;
+    EXPECT_FALSE(model.Type("x"));
+    EXPECT_FALSE(model.Backspace());
+    EXPECT_FALSE(model.Delete());
+    EXPECT_FALSE(model.Insert("x"));
+    EXPECT_FALSE(model.Undo());
+    EXPECT_EQ(model.Text(), "readme!");
+}
+
+TEST(MemoModelTest, SettingTheTextPutsTheCaretAtTheStartAndForgetsTheUndo) {
+    MemoModel model = Model("old");
+    model.Select(3, false);
+    model.Type("er");
+    model.SetText("new text");
+    EXPECT_EQ(model.Caret(), 0u);
+    EXPECT_FALSE(model.Undo());
+    EXPECT_EQ(model.Text(), "new text");
+}
+
+TEST(MemoModelTest, ADoubleBytePairIsOneCharacterForCaretWidthAndWrapping) {
+    MemoModel::Metrics metrics = Even();
+    metrics.LeadByte = [](unsigned char c) { return c >= 0x81 && c <= 0x9F; };
+    metrics.PairWidth = [](const char*) { return 20; };
+    // "a", a pair, "b", a pair whose second byte looks like a lead byte.
+    const std::string text = "a\x82\xA0" "b\x83\x83";
+    MemoModel model = Model(text, 30, metrics);
+    EXPECT_EQ(Shown(model), (std::vector<std::string>{"a\x82\xA0", "b\x83\x83"}));
+    model.Select(1, false);
+    model.MoveCaret(Move::Right, false);
+    EXPECT_EQ(model.Caret(), 3u);
+    model.Select(text.size(), false);
+    model.MoveCaret(Move::Left, false);
+    EXPECT_EQ(model.Caret(), 4u);
+    model.Select(text.size(), false);
+    ASSERT_TRUE(model.Backspace());
+    EXPECT_EQ(model.Text(), "a\x82\xA0" "b");
+    EXPECT_EQ(model.XOf(0, 3), 30);
+}
+
+}  // namespace
