@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that the program's folders include only what their layer may: windows -> game rules ->
-# OS, windows -> forms, and no toolkit or system header in the portable code.
+# OS, windows -> forms, and no toolkit or system header nor a test of the system in the portable code.
 # usage: scripts/check-layers.sh [SOURCE_ROOT]   (default: this tree); prints each fault, fails on any
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
@@ -54,8 +54,17 @@ for rule in "${rules[@]}"; do
                  -print0 2>/dev/null | sort -z | xargs -0 -r grep -nHE "$pattern" || true)
 done
 
+# The portable folders are the same code on every system: no condition on which one it is.
+while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    echo "$(cut -d: -f1,2 <<<"$hit"): tests which system it is built for; that choice belongs to the backends"
+    faults=$((faults + 1))
+done < <(find app windows game forms os resources -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) \
+             -print0 2>/dev/null | sort -z |
+         xargs -0 -r grep -nHE '^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|WIN32|__MINGW|__linux|__unix|__APPLE__|_POSIX)' || true)
+
 if [ "$faults" -gt 0 ]; then
-    echo "layers: $faults include(s) against the dependency direction" >&2
+    echo "layers: $faults line(s) against the layering" >&2
     exit 1
 fi
-echo "layers: every include follows the dependency direction"
+echo "layers: every include and condition follows the layering"

@@ -28,6 +28,10 @@ cases=(
     'forms/win32/Win32Forms.cpp|#include <FL/Fl.H>|fail'
     'resources/generated/ArtworkPixels.cpp|#include "os/Files.h"|fail'
     'app/Kestrix.cpp|#include <windows.h>|fail'
+    'game/LaunchScript.cpp|#ifdef _WIN32|fail'
+    'os/Files.cpp|#if defined(__linux__) && !defined(__APPLE__)|fail'
+    'forms/Forms.cpp|#if KESTRIX_TRACE|pass'
+    'os/posix/PosixFiles.cpp|#ifdef __linux__|pass'
 )
 
 failures=0
@@ -43,7 +47,7 @@ for entry in "${cases[@]}"; do
     if [ "$got" != "$want" ]; then
         echo "FAIL: $file with '$line': $got, wanted $want"$'\n'"$output" >&2
         failures=$((failures + 1))
-    elif [ "$got" = fail ] && ! grep -q "^$file:2: includes " <<<"$output"; then
+    elif [ "$got" = fail ] && ! grep -q "^$file:2: " <<<"$output"; then
         echo "FAIL: $file with '$line': the fault is not named by file and line:"$'\n'"$output" >&2
         failures=$((failures + 1))
     fi
