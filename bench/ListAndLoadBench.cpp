@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,14 @@ void EnterFolder(const std::string& folder) {
 }
 
 // The custom map list as "Use Custom Maps" reads it: change into the folder, keep the plain
-// *.bsp files, sort without regard to case.
+// *.bsp files, sort without regard to case; in the C locale (range 0) or C.UTF-8 (range 1),
+// whose collation the sort then follows.
 void BM_CustomMapList(benchmark::State& state) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, state.range(0) == 0 ? "C" : "C.UTF-8") == nullptr) {
+        state.SkipWithError("no such locale");
+        return;
+    }
     const std::string maps = Scratch::Get().Maps();
     std::size_t found = 0;
     for (auto _ : state) {
@@ -84,10 +91,11 @@ void BM_CustomMapList(benchmark::State& state) {
         found = names.size();
         benchmark::DoNotOptimize(names.data());
     }
+    std::setlocale(LC_ALL, before.c_str());
     if (found != static_cast<std::size_t>(kMapFiles)) state.SkipWithError("the list missed files");
     state.SetItemsProcessed(state.iterations() * kMapFiles);
 }
-BENCHMARK(BM_CustomMapList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomMapList)->ArgName("utf8")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same folder read plainly: every name, no filter, no sort.
 void BM_PlainFolderRead(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -303,8 +304,9 @@ std::wstring CollationKey(const std::string& name) {
     const char* at = name.data();
     std::size_t left = name.size();
     while (left > 0) {
-        wchar_t c = 0;
-        std::size_t used = std::mbrtowc(&c, at, left, &state);
+        wchar_t c = static_cast<unsigned char>(*at);
+        // ASCII is itself in every encoding a locale may have here; the rest is decoded.
+        std::size_t used = c < 0x80 ? 1 : std::mbrtowc(&c, at, left, &state);
         if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2) || used == 0) {
             c = static_cast<wchar_t>(static_cast<unsigned char>(*at));
             used = 1;
@@ -321,9 +323,30 @@ std::wstring CollationKey(const std::string& name) {
     return key;
 }
 
+int LowerAsciiByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte - 'A' + 'a' : byte;
+}
+
+// The order of the C locale's collation, byte values with ASCII letters folded, without keys.
+bool BeforeInByteOrder(const std::string& a, const std::string& b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const int x = LowerAsciiByte(a[i]);
+        const int y = LowerAsciiByte(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
 }  // namespace
 
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
+    const char* collation = std::setlocale(LC_COLLATE, nullptr);
+    if (collation == nullptr || std::strcmp(collation, "C") == 0 || std::strcmp(collation, "POSIX") == 0) {
+        std::sort(names.begin(), names.end(), BeforeInByteOrder);
+        return;
+    }
     // Keys made once a name: a folder of 10,000 maps would otherwise fold each name many times.
     std::vector<std::pair<std::wstring, std::string>> keyed;
     keyed.reserve(names.size());
