@@ -505,6 +505,8 @@ public:
     // Sizes the labels to their texts, then has the backend make the window and its
     // controls' peers; nothing when the form is realised already. Showing realises a form.
     void Realise();
+    // Whether the form had been shown before the showing under way: a backend puts the window
+    // at FirstPosition on the first showing only.
     bool ShownBefore() const { return shownBefore_; }
 
 private:

@@ -192,8 +192,7 @@ void FltkForm::Show(bool modal) {
     } else {
         w.clear_modal_states();
     }
-    if (!shownBefore_) PlaceOnFirstShow();
-    shownBefore_ = true;
+    if (!form_.ShownBefore()) PlaceOnFirstShow();
     w.size_range(w.w(), w.h(), w.w(), w.h());
     w.show();
     SetWindowFunctions(w, form_.MinimizeBox);

@@ -65,7 +65,6 @@ private:
     std::unique_ptr<Fl_Double_Window> window_;
     Fl_Menu_Bar* menuBar_ = nullptr;
     int menuHeight_ = 0;
-    bool shownBefore_ = false;
     std::vector<Fl_Menu_Item> menuItems_;
     std::deque<std::string> menuLabels_;
     std::map<const Fl_Widget*, TControl*> owners_;
