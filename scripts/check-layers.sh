@@ -34,9 +34,9 @@ for rule in "${rules[@]}"; do
     why=${rule##*|}
     forbidden=${rule#*|}
     forbidden=${forbidden%|*}
-    read -r -a spec <<<"$where"
+    read -r -a folders <<<"$where"
     depth=9
-    if [[ "${spec[-1]}" =~ ^[0-9]+$ ]]; then depth=${spec[-1]}; unset 'spec[-1]'; fi
+    if [[ "${folders[-1]}" =~ ^[0-9]+$ ]]; then depth=${folders[-1]}; unset 'folders[-1]'; fi
     pattern="^[[:space:]]*#[[:space:]]*include[[:space:]]*($forbidden)"
     while IFS= read -r hit; do
         [ -n "$hit" ] || continue
@@ -50,7 +50,7 @@ for rule in "${rules[@]}"; do
         [ "$allowed" = 1 ] && continue
         echo "${hit%%:*}:$(cut -d: -f2 <<<"$hit"): includes $include: $why"
         faults=$((faults + 1))
-    done < <(find "${spec[@]}" -maxdepth "$depth" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+    done < <(find "${folders[@]}" -maxdepth "$depth" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
                  -print0 2>/dev/null | sort -z | xargs -0 -r grep -nHE "$pattern" || true)
 done
 
