@@ -422,6 +422,38 @@ TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
     EXPECT_TRUE(form.Other->Checked());
 }
 
+// The program disables or hides the focused control, or a container of it: the keyboard goes
+// on to the first control of the chain that takes input, widget and form alike.
+TEST_F(FormsTest, AFocusedControlThatStopsTakingInputPassesTheKeyboardOn) {
+    const struct {
+        const char* Focused;
+        const char* Changed;
+        bool Hide;  // else disable
+        const char* Then;
+    } cases[] = {
+        {"Go", "Go", false, "Other"},
+        {"Field", "Field", true, "Other"},
+        {"Tick", "Box", true, "Go"},
+        {"Other", "Panel1", false, "Go"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Changed);
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.FindControl(c.Focused));
+        TControl& changed = *form.FindControl(c.Changed);
+        if (c.Hide) {
+            changed.SetVisible(false);
+        } else {
+            changed.SetEnabled(false);
+        }
+        ASSERT_NE(form.Focused(), nullptr);
+        EXPECT_EQ(form.Focused()->Name(), c.Then);
+        EXPECT_TRUE(PeerOf(*form.Focused()).FocusWidget().contains(Fl::focus()));
+        form.Close();
+    }
+}
+
 void ExpectFocusFollowsClickAndComesBack(Sample& form) {
     Click(WidgetOf(*form.Field));
     EXPECT_EQ(form.Focused(), form.Field);
