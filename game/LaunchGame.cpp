@@ -5,16 +5,11 @@
 #include <vector>
 
 #include "os/Files.h"
-#include "forms/Forms.h"
 #include "os/Process.h"
 
 namespace kestrix {
 
 namespace {
-
-void ShowLaunchError(const std::string& text) {
-    platform::Application->MessageBox(text, "Error", platform::MB_OK);
-}
 
 bool IsGameDirectoryGiven(const std::string& gameDirectory) {
     return !gameDirectory.empty() && gameDirectory != kLocationSentinel;
@@ -22,7 +17,7 @@ bool IsGameDirectoryGiven(const std::string& gameDirectory) {
 
 }  // namespace
 
-void LaunchGame(const LaunchInputs& inputs) {
+std::optional<std::string> RunLaunch(const LaunchInputs& inputs) {
     SettingsStore store;
     store.Open();
     const std::string gameDirectory = store.ReadValue(Value::Quakelocation, "");
@@ -32,8 +27,7 @@ void LaunchGame(const LaunchInputs& inputs) {
         lines = BuildLaunchScript(inputs, store);
     } catch (const LaunchRefused& refused) {
         store.Close();
-        ShowLaunchError(refused.what());
-        return;
+        return std::string(refused.what());
     }
 
     // The script belongs in the game's own baseq2 folder only: written into whatever folder
@@ -41,24 +35,20 @@ void LaunchGame(const LaunchInputs& inputs) {
     if (!IsGameDirectoryGiven(gameDirectory) ||
         platform::TrySetCurrentFolder(gameDirectory + platform::SubPathSeparator() + "baseq2") != 0) {
         store.Close();
-        ShowLaunchError(kCantFindQuake2);
-        return;
+        return std::string(kCantFindQuake2);
     }
     WriteLaunchScript(lines);
     store.Close();
 
     // A program of that name in any other folder could be another program.
-    if (platform::TrySetCurrentFolder(gameDirectory) != 0) {
-        ShowLaunchError(kCantFindQuake2);
-        return;
-    }
+    if (platform::TrySetCurrentFolder(gameDirectory) != 0) return std::string(kCantFindQuake2);
     if (inputs.CloseonExit) {
         // Returns only when the game was not started; otherwise this process has ended.
         platform::StartAndExit(platform::GameProgramName(), kGameCommandLine);
-        ShowLaunchError(kCantFindQuake2);
-    } else if (platform::StartAndWait(platform::GameProgramName(), kGameCommandLine) == -1) {
-        ShowLaunchError(kCantFindQuake2);
+        return std::string(kCantFindQuake2);
     }
+    if (platform::StartAndWait(platform::GameProgramName(), kGameCommandLine) == -1) return std::string(kCantFindQuake2);
+    return std::nullopt;
 }
 
 }  // namespace kestrix

@@ -1,6 +1,9 @@
 // The game launch: the script into baseq2, then the game started from the game directory.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "game/LaunchScript.h"
 
 namespace kestrix {
@@ -9,8 +12,9 @@ inline constexpr char kGameCommandLine[] = " +set game tavrin +deathmatch 1 +exe
 inline constexpr char kCantFindQuake2[] =
     "Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location";
 
-// What "Launch Quake 2" does. Platform failures travel as platform::Failure to the error box;
-// the program's own messages are shown here, after the store is closed.
-void LaunchGame(const LaunchInputs& inputs);
+// The launch itself. Platform failures travel as platform::Failure to the error box; the
+// program's own message, when the launch ends with one, is returned with the store already
+// closed, for the launcher window to show (LaunchGame in windows/LauncherWindow.h).
+std::optional<std::string> RunLaunch(const LaunchInputs& inputs);
 
 }  // namespace kestrix

@@ -24,9 +24,7 @@ rules=(
 )
 
 # A rule's exception: file | include | why it stays.
-exceptions=(
-    "game/LaunchGame.cpp|forms/Forms.h|the launch shows its own messages in the application's box"
-)
+exceptions=()
 
 faults=0
 for rule in "${rules[@]}"; do

@@ -114,6 +114,10 @@ TMapBox::TMapBox() : TForm("MapBox") {
     ResetGameplayValues();
 }
 
+void LaunchGame(const LaunchInputs& inputs) {
+    if (const auto message = RunLaunch(inputs)) Application->MessageBox(*message, "Error", MB_OK);
+}
+
 void TMapBox::FormShow() {
     SettingsStore store;
     store.Open();

@@ -4,8 +4,13 @@
 #include <array>
 
 #include "forms/Forms.h"
+#include "game/LaunchScript.h"
 
 namespace kestrix {
+
+// What "Launch Quake 2" does: the launch, and its own message, if it ends with one, in a box
+// captioned "Error" once the store is closed.
+void LaunchGame(const LaunchInputs& inputs);
 
 // The 47 stock maps in the order of the list ("fact3" before "fact2").
 extern const std::array<const char*, 47> kStockMaps;

@@ -15,7 +15,7 @@ cases=(
     'os/posix/PosixFiles.cpp|#include "windows/LauncherWindow.h"|fail'
     'game/LaunchScript.cpp|#include "windows/AboutWindow.h"|fail'
     'game/LaunchScript.cpp|#include "forms/Forms.h"|fail'
-    'game/LaunchGame.cpp|#include "forms/Forms.h"|pass'
+    'game/LaunchGame.cpp|#include "forms/Forms.h"|fail'
     'game/LaunchScript.cpp|#include "os/Files.h"|pass'
     'windows/LauncherWindow.cpp|#include "forms/fltk/FltkForm.h"|fail'
     'windows/LauncherWindow.cpp|#include "tools/artwork/Artwork.h"|fail'

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/LaunchGame.h"
+#include "windows/LauncherWindow.h"
 #include "os/Files.h"
 #include "forms/Forms.h"
 #include "os/Process.h"
