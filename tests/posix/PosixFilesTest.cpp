@@ -239,6 +239,9 @@ TEST(MapOrderTest, FollowsTheLocaleIgnoringCaseAndPutsEqualNamesInByteOrder) {
     const Case cases[] = {
         // Case folded by the locale's own rules, é among the letters past z by its code point.
         {"C.UTF-8", {"Alpha.bsp", "alpha.bsp", "beta.bsp", "zeta.bsp", "\xc3\xa9" "cho.bsp", "\xc3\x89" "cran.bsp"}},
+        // A language's collation: letters with marks among their base letters, punctuation
+        // weighed after the letters (scripts/install-deps.sh makes this locale).
+        {"en_US.UTF-8", {"Alpha.bsp", "alpha.bsp", "\xc3\x84" "rger.bsp", "beta.bsp", "q2dm1.bsp", "~t.bsp", "Zed.bsp", "zz.Bsp"}},
         // Bytes that are no character of the locale stand for themselves.
         {"C", {"Alpha.bsp", "alpha.bsp", "beta.bsp", "zeta.bsp", "\xc3\x89" "cran.bsp", "\xc3\xa9" "cho.bsp"}},
     };
