@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/win32/Win32FormsMemo.h"
+#include "forms/win32/Win32MemoText.h"
 
 namespace {
 

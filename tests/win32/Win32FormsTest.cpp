@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "forms/Forms.h"
-#include "forms/win32/Win32Forms.h"
+#include "forms/win32/Win32Control.h"
+#include "forms/win32/Win32Form.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // The memo's own window class. The system's multi-line EDIT shapes every line of a text when it is
 // set, which takes seconds for a megabyte under wine; this field gives the text model a width
 // table, draws only the lines in view and relays keys, the mouse and the clipboard.
-#include "forms/win32/Win32FormsMemo.h"
+#include "forms/win32/Win32MemoText.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,0 +1,287 @@
+// The Win32 windows backend: application window, start-up, message loops, modal runs, text measuring.
+#include "forms/win32/Win32Backend.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "forms/win32/Win32Form.h"
+#include "forms/win32/Win32GroupBox.h"
+#include "forms/win32/Win32MemoText.h"
+
+namespace platform {
+
+FormsBackend& Backend() { return win32::Win32(); }
+
+namespace win32 {
+
+namespace {
+
+constexpr char kFormClass[] = "KestrixForm";
+constexpr char kApplicationClass[] = "KestrixApplication";
+
+LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ACTIVATE:
+            // The hidden window stands for the program: hand the activation to the form that
+            // takes input (a taskbar click lands here).
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
+                TForm* target = Application ? Application->ActiveModal() : nullptr;
+                if (!target && Application) target = Application->MainForm();
+                if (target && target->Visible()) {
+                    if (auto* form = dynamic_cast<FormWindow*>(target->FormPeer())) {
+                        PostMessageA(hwnd, WM_APP, 0, reinterpret_cast<LPARAM>(form->Handle()));
+                    }
+                }
+            }
+            return 0;
+        case WM_APP:
+            SetActiveWindow(reinterpret_cast<HWND>(lParam));
+            return 0;
+        case WM_CLOSE:
+            // Closing the taskbar entry closes the main form.
+            if (Application && Application->MainForm()) {
+                Win32().Guard([] { Application->MainForm()->UserClose(); });
+            }
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+void MakeProcessDpiAware() {
+    // Present from Vista on; the manifest says the same for systems that read it.
+    using Aware = BOOL(WINAPI*)();
+    if (HMODULE user = GetModuleHandleA("user32.dll")) {
+        if (auto aware = reinterpret_cast<Aware>(
+                reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")))) {
+            aware();
+        }
+    }
+}
+
+}  // namespace
+
+Win32Forms& Win32() {
+    static Win32Forms backend;
+    return backend;
+}
+
+void Win32Forms::Start() {
+    if (started_) return;
+    started_ = true;
+    instance_ = GetModuleHandleA(nullptr);
+    MakeProcessDpiAware();
+    // The track bar and the tooltip; the standard classes for version 6 of the controls.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    // A memory DC serves every measurement; the screen gives the scale.
+    measure_ = CreateCompatibleDC(nullptr);
+    scale_ = Scale::OfScreen();
+
+    WNDCLASSEXA form{};
+    form.cbSize = sizeof form;
+    form.style = CS_DBLCLKS;
+    form.lpfnWndProc = FormWindow::Procedure;
+    form.hInstance = instance_;
+    form.hIcon = Icon(false);
+    form.hIconSm = Icon(true);
+    form.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    form.lpszClassName = kFormClass;
+    RegisterClassExA(&form);
+
+    WNDCLASSEXA app = form;
+    app.style = 0;
+    app.lpfnWndProc = ApplicationProcedure;
+    app.lpszClassName = kApplicationClass;
+    RegisterClassExA(&app);
+
+    RegisterMemoClass(instance_);
+    RegisterPanelClass(instance_);
+
+    // A zero-sized captioned popup off the screen: on the taskbar, never seen (wine maps no
+    // window that lies off the screen, so no stray frame appears under an X window manager).
+    // Its class's icons stand for it; setting them again would only convert them again.
+    application_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
+                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
+                                   -32000, -32000, 0, 0, nullptr, nullptr, instance_, nullptr);
+}
+
+HINSTANCE Win32Forms::Instance() {
+    Start();
+    return instance_;
+}
+
+HWND Win32Forms::ApplicationWindow() {
+    Start();
+    return application_;
+}
+
+
+const Scale& Win32Forms::Scaled() {
+    Start();
+    return scale_;
+}
+
+const char* Win32Forms::FormClass() {
+    Start();
+    return kFormClass;
+}
+
+
+HDC Win32Forms::MeasuringDc() {
+    Start();
+    return measure_;
+}
+
+TextExtent Win32Forms::MeasureText(const FontSpec& font, const std::string& shownText) {
+    // The windows' constructions measure each label: one DC for all of them.
+    HDC dc = MeasuringDc();
+    SelectObject(dc, Font(font, false));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, shownText.data(), static_cast<int>(shownText.size()), &size);
+    return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
+}
+
+void Win32Forms::Guard(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& failure) {
+        if (Application) Application->ShowError(failure.what());
+    } catch (...) {
+        // Nothing but std::exception is thrown by the program; never unwind through the system.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+void Win32Forms::Realise(TForm& form) {
+    Start();
+    auto window = std::make_unique<FormWindow>(form);
+    FormWindow* raw = window.get();
+    form.SetPeer(std::move(window));
+    raw->RealiseControls();
+}
+
+FormWindow* Win32Forms::FormOf(HWND hwnd) const {
+    if (!hwnd || !Application) return nullptr;
+    for (const auto& form : Application->Forms()) {
+        auto* window = dynamic_cast<FormWindow*>(form->FormPeer());
+        if (window && window->Handle() == hwnd) return window;
+    }
+    return nullptr;
+}
+
+void Win32Forms::ShowForm(TForm& form) {
+    if (auto* window = dynamic_cast<FormWindow*>(form.FormPeer())) window->Show();
+}
+
+void Win32Forms::RunModal(TForm& form) {
+    auto* window = dynamic_cast<FormWindow*>(form.FormPeer());
+    if (!window) return;
+    ModalRun run;
+    run.form = &form;
+    run.previous = GetActiveWindow();
+    // The rest of the program takes no input while the dialog is up.
+    for (const auto& other : Application->Forms()) {
+        auto* otherWindow = dynamic_cast<FormWindow*>(other->FormPeer());
+        if (!otherWindow || other.get() == &form) continue;
+        HWND hwnd = otherWindow->Handle();
+        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+            EnableWindow(hwnd, FALSE);
+            run.disabled.push_back(hwnd);
+        }
+    }
+    modals_.push_back(run);
+    window->Show();
+    while (form.Visible() && !terminated_ && Pump()) {
+    }
+    for (auto at = modals_.rbegin(); at != modals_.rend(); ++at) {
+        if (at->form != &form) continue;
+        Release(*at);
+        modals_.erase(std::next(at).base());
+        break;
+    }
+}
+
+void Win32Forms::Release(ModalRun& run) {
+    if (run.released) return;
+    run.released = true;
+    for (HWND hwnd : run.disabled) {
+        if (IsWindow(hwnd)) EnableWindow(hwnd, TRUE);
+    }
+}
+
+void Win32Forms::HideForm(TForm& form) {
+    auto* window = dynamic_cast<FormWindow*>(form.FormPeer());
+    if (!window) return;
+    HWND previous = nullptr;
+    for (auto& run : modals_) {
+        if (run.form != &form || run.released) continue;
+        // Enabled again before the dialog goes, so the activation returns to the program.
+        Release(run);
+        previous = run.previous;
+    }
+    window->Hide();
+    if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
+}
+
+bool Win32Forms::Pump() {
+    MSG msg;
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+        // Someone posted a quit: end every loop, the nested ones first.
+        terminated_ = true;
+        PostQuitMessage(static_cast<int>(msg.wParam));
+        return false;
+    }
+    if (got < 0) return false;
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (FormWindow* form = FormOf(root)) {
+        if (msg.message == WM_SYSCHAR) {
+            bool taken = false;
+            Guard([&] { taken = form->Form().UserAccelerator(static_cast<char>(msg.wParam)); });
+            if (taken) return true;
+        }
+        // Tab and Shift+Tab, arrows between controls, Enter as IDOK, Escape as IDCANCEL.
+        if (IsDialogMessageA(root, &msg)) return true;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void Win32Forms::RunMainLoop() {
+    Start();
+    while (!terminated_ && Pump()) {
+    }
+}
+
+void Win32Forms::Terminate() {
+    terminated_ = true;
+    // Wakes a loop that waits for input; the loops look at the flag after every message.
+    if (application_) PostMessageA(application_, WM_NULL, 0, 0);
+}
+
+void Win32Forms::HintsChanged(bool on) {
+    hintsOn_ = on;
+    if (!Application) return;
+    for (const auto& form : Application->Forms()) {
+        if (auto* window = dynamic_cast<FormWindow*>(form->FormPeer())) {
+            if (HWND tooltip = window->TooltipIfMade()) SendMessageA(tooltip, TTM_ACTIVATE, on, 0);
+        }
+    }
+}
+
+void Win32Forms::TitleChanged(const std::string& title) {
+    title_ = title;
+    if (application_) SetWindowTextA(application_, title.c_str());
+}
+
+}  // namespace win32
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The Win32 windows backend: forms as top-level windows with native controls, all through the "A" calls.
+#pragma once
+
+// The forms layer first: it names MB_OK and IDOK itself, which the system headers make macros.
+#include "forms/Forms.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef MessageBox  // the backend's MessageBox is the forms layer's; the system's is MessageBoxA
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "forms/win32/Win32Scale.h"
+
+namespace platform::win32 {
+
+class FormWindow;
+
+class Win32Forms : public FormsBackend {
+public:
+    void Realise(TForm& form) override;
+    void ShowForm(TForm& form) override;
+    void RunModal(TForm& form) override;
+    void HideForm(TForm& form) override;
+    void RunMainLoop() override;
+    void Terminate() override;
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
+    void HintsChanged(bool on) override;
+    void TitleChanged(const std::string& title) override;
+    TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+
+    HINSTANCE Instance();
+    // The hidden window that owns every form and stands for the program on the taskbar.
+    HWND ApplicationWindow();
+    // Layout pixels to screen pixels, from the screen's pixels per logical inch (Win32Scale).
+    const Scale& Scaled();
+    int Scale(int value) { return Scaled()(value); }
+    // The font in screen pixels (shared; lives as long as the program; Win32Drawing).
+    HFONT Font(const FontSpec& font, bool scaled = true);
+    HICON Icon(bool small);
+    // A memory DC for measuring text; select a font into it before use.
+    HDC MeasuringDc();
+    const char* FormClass();
+    bool HintsOn() const { return hintsOn_; }
+    // Told to end: the process takes its windows with it, so peers leave them standing.
+    bool ClosingDown() const { return terminated_; }
+    // Runs one piece of input handling so that no C++ exception crosses a window procedure.
+    void Guard(const std::function<void()>& action);
+    // The realisation of the form whose window this is, or nullptr.
+    FormWindow* FormOf(HWND hwnd) const;
+
+private:
+    void Start();
+    // Dispatches one message; false when the queue has been told to quit.
+    bool Pump();
+
+    struct ModalRun {
+        TForm* form = nullptr;
+        std::vector<HWND> disabled;
+        HWND previous = nullptr;
+        bool released = false;
+    };
+    void Release(ModalRun& run);
+
+    bool started_ = false;
+    bool terminated_ = false;
+    bool hintsOn_ = false;
+    platform::win32::Scale scale_;
+    HINSTANCE instance_ = nullptr;
+    HWND application_ = nullptr;
+    HDC measure_ = nullptr;
+    std::string title_;
+    std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+    std::vector<ModalRun> modals_;
+};
+
+Win32Forms& Win32();
+
+}  // namespace platform::win32

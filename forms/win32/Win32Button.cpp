@@ -1,0 +1,29 @@
+// The push button peer: a click, the space bar or Enter (through the form) presses it.
+#include "forms/win32/Win32Button.h"
+
+#include "forms/win32/Win32Form.h"
+
+namespace platform::win32 {
+
+namespace {
+
+class ButtonWindow : public ControlWindow {
+public:
+    ButtonWindow(FormWindow& form, TButton& button) : ControlWindow(form, button), button_(button) {
+        Create("BUTTON", BS_PUSHBUTTON, 0, button.Text());
+    }
+    void Command(int code) override {
+        if (code == BN_CLICKED) button_.UserClick();
+    }
+
+private:
+    TButton& button_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TButton& button) {
+    return std::make_unique<ButtonWindow>(form, button);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,12 @@
+// The push button peer: a click, the space bar or Enter (through the form) presses it.
+#pragma once
+
+#include <memory>
+
+#include "forms/win32/Win32Control.h"
+
+namespace platform::win32 {
+
+std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TButton& button);
+
+}  // namespace platform::win32

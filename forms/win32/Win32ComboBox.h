@@ -1,0 +1,12 @@
+// The combo box peer: a drop-down list with an edit field, the text the core holds.
+#pragma once
+
+#include <memory>
+
+#include "forms/win32/Win32Control.h"
+
+namespace platform::win32 {
+
+std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TComboBox& box);
+
+}  // namespace platform::win32

@@ -1,0 +1,10 @@
+// Fonts, icons and colours of the Win32 windows (the fonts and icons are the backend's, Win32Drawing.cpp).
+#pragma once
+
+#include "forms/win32/Win32Backend.h"
+
+namespace platform::win32 {
+
+COLORREF ToColorRef(Color c);
+
+}  // namespace platform::win32

@@ -1,0 +1,12 @@
+// The list box and file list box peer: shown items, no input of their own.
+#pragma once
+
+#include <memory>
+
+#include "forms/win32/Win32Control.h"
+
+namespace platform::win32 {
+
+std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TListControl& list);
+
+}  // namespace platform::win32

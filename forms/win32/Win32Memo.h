@@ -1,0 +1,12 @@
+// The memo peer: the text field of Win32MemoText, whose edits reach the core.
+#pragma once
+
+#include <memory>
+
+#include "forms/win32/Win32Control.h"
+
+namespace platform::win32 {
+
+std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TMemo& memo);
+
+}  // namespace platform::win32

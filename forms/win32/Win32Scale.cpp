@@ -1,0 +1,18 @@
+// The screen's layout scale.
+#include "forms/win32/Win32Scale.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace platform::win32 {
+
+Scale Scale::OfScreen() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return Scale(dpi > 0 ? dpi : 96);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,21 @@
+// The Windows program's layout scale: the screen's pixels per logical inch over 96.
+#pragma once
+
+#include "forms/Geometry.h"
+
+namespace platform::win32 {
+
+class Scale : public LayoutScale {
+public:
+    explicit Scale(int dpi = 96) : LayoutScale(dpi / 96.0), dpi_(dpi) {}
+    // The screen's: a DPI-aware program gets the desktop's setting.
+    static Scale OfScreen();
+    int Dpi() const { return dpi_; }
+    // Pictures grow by whole multiples only, so that they stay sharp.
+    int PictureFactor() const { return dpi_ < 96 ? 1 : dpi_ / 96; }
+
+private:
+    int dpi_;
+};
+
+}  // namespace platform::win32
