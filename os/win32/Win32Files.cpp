@@ -85,8 +85,8 @@ std::string FinalPathOf(HANDLE handle) {
         if (length == 0) return std::string();
         if (length < path.size()) {
             path.resize(length);
-            if (path.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + path.substr(7);
-            if (path.compare(0, 4, "\\\\?\\") == 0 && path.size() >= 7 && path[5] == ':') return path.substr(4);
+            if (path.compare(0, 8, R"(\\?\UNC\)") == 0) return "\\" + path.substr(7);
+            if (path.compare(0, 4, R"(\\?\)") == 0 && path.size() >= 7 && path[5] == ':') return path.substr(4);
             return path;
         }
         path.assign(length, '\0');

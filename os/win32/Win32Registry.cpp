@@ -54,7 +54,7 @@ public:
     void SetString(const std::string& name, const std::string& text) override {
         // Stored with its terminating zero, as every string of the registry is meant to be.
         if (!key_ || ::RegSetValueExA(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                      static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS) {
+                                      static_cast<DWORD>(text.size()) + 1) != ERROR_SUCCESS) {
             throw Failure(FormatMessage(kFailedToSetData, name));
         }
     }

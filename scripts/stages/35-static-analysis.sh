@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Static analysis of the program's own code and its Linux backends: clang-tidy (.clang-tidy) and cppcheck (.cppcheck-suppressions), both clean.
+# Static analysis of the program's own code and its backends: clang-tidy (.clang-tidy) and cppcheck (.cppcheck-suppressions), both clean.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build/tidy
@@ -9,7 +9,7 @@ jobs=$(nproc)
 cmake --preset tidy >/dev/null
 
 # Whatever the build compiles in these folders, and the artwork code. Tests and the other tools
-# are left out, and so are the Win32 sources, which need the mingw headers.
+# are left out; the Win32 sources have a configure of their own below.
 scope='^(app|windows|game|forms|os|resources|tools/artwork)/'
 mapfile -t files < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$build/compile_commands.json" |
                      sed "s|^$PWD/||" | grep -E "$scope" | sort -u)
@@ -24,6 +24,21 @@ if ! run-clang-tidy -p "$build" -j "$jobs" -quiet "$pattern" 2>&1 |
         sed -e 's/\x1b\[[0-9;]*m//g' -e '/^clang-tidy-[0-9]* /d' -e '/^[0-9]* warnings\{0,1\}\( and [0-9]* errors\{0,1\}\)\{0,1\} generated\.$/d' \
             -e '/^Suppressed [0-9]* warnings/d' -e '/^Use -header-filter=/d'; then
     echo "FAIL: clang-tidy" >&2
+    status=1
+fi
+
+echo "--- clang-tidy on the Win32 sources (clang aimed at i686-w64-mingw32, the mingw-w64 headers)"
+cmake --preset tidy-windows >/dev/null
+win_build=build/tidy-windows
+mapfile -t win_files < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$win_build/compile_commands.json" |
+                         sed "s|^$PWD/||" | grep -E '^(forms|os)/win32/' | sort -u)
+[ ${#win_files[@]} -gt 0 ] || { echo "no Win32 sources found in $win_build/compile_commands.json" >&2; exit 1; }
+echo "checking ${#win_files[@]} Win32 sources"
+pattern="^$PWD/($(IFS='|'; echo "${win_files[*]}" | sed 's/[.+]/\\&/g'))\$"
+if ! run-clang-tidy -p "$win_build" -j "$jobs" -quiet "$pattern" 2>&1 |
+        sed -e 's/\x1b\[[0-9;]*m//g' -e '/^clang-tidy-[0-9]* /d' -e '/^[0-9]* warnings\{0,1\}\( and [0-9]* errors\{0,1\}\)\{0,1\} generated\.$/d' \
+            -e '/^Suppressed [0-9]* warnings/d' -e '/^Use -header-filter=/d'; then
+    echo "FAIL: clang-tidy on the Win32 sources" >&2
     status=1
 fi
 
