@@ -205,7 +205,9 @@ void ControlWindow::Changed(Property what) {
             const auto windows = FocusWindows();
             if (form_.Form().Focused() == &control_ && GetActiveWindow() == form_.Handle() &&
                 std::find(windows.begin(), windows.end(), GetFocus()) == windows.end()) {
+                // Focus the program gives selects an edit field's text, as Tab does.
                 ::SetFocus(hwnd_);
+                SelectWhole();
             }
             break;
         }

@@ -33,8 +33,8 @@ public:
     virtual void Scrolled() {}
     virtual HBRUSH ControlColor(HDC dc);
     virtual void Draw(const DRAWITEMSTRUCT& /*item*/) {}
-    // An edit field selects its whole text when the focus comes to it as its window is shown, as
-    // the dialog manager selects it when Tab brings the focus.
+    // An edit field selects its whole text when the focus comes to it as its window is shown or
+    // from the program, as the dialog manager selects it when Tab brings the focus.
     virtual void SelectWhole() {}
     // Windows that take the keyboard focus for this control (a combo box's own edit field too).
     virtual std::vector<HWND> FocusWindows() const { return {hwnd_}; }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "forms/Forms.h"
@@ -104,13 +105,30 @@ TEST_F(Win32FormsTest, TabVisitsTheFocusChainInOrderAndNoContainer) {
     EXPECT_EQ(ControlOf(*dialog, GetNextDlgTabItem(form, HandleOf(*dialog->Field), FALSE)), dialog->Ok);
 }
 
-TEST_F(Win32FormsTest, ShowingFocusesTheFirstStopWithItsWholeTextSelected) {
+// What the edit field has selected: start and end.
+std::pair<DWORD, DWORD> SelectionOf(const TEdit& edit) {
+    DWORD from = 1, to = 0;
+    SendMessageA(HandleOf(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {from, to};
+}
+
+TEST_F(Win32FormsTest, FocusFromShowingOrTheProgramSelectsTheWholeTextAndAClickDoesNot) {
+    const std::pair<DWORD, DWORD> whole{0, static_cast<DWORD>(std::string("None Specified").size())};
     EXPECT_EQ(GetFocus(), HandleOf(*dialog->Field));
     EXPECT_EQ(dialog->Focused(), dialog->Field);
-    DWORD from = 1, to = 0;
-    SendMessageA(HandleOf(*dialog->Field), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, std::string("None Specified").size());
+    EXPECT_EQ(SelectionOf(*dialog->Field), whole);
+
+    SendMessageA(HandleOf(*dialog->Field), EM_SETSEL, 4, 4);
+    dialog->SetFocus(dialog->Ok);
+    dialog->SetFocus(dialog->Field);
+    EXPECT_EQ(SelectionOf(*dialog->Field), whole);
+
+    // A click puts the caret where it lands.
+    dialog->SetFocus(dialog->Ok);
+    SendMessageA(HandleOf(*dialog->Field), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 5));
+    SendMessageA(HandleOf(*dialog->Field), WM_LBUTTONUP, 0, MAKELPARAM(2, 5));
+    EXPECT_EQ(dialog->Focused(), dialog->Field);
+    EXPECT_EQ(SelectionOf(*dialog->Field), (std::pair<DWORD, DWORD>{0, 0}));
 }
 
 TEST_F(Win32FormsTest, TheCoreAndTheWindowsAgreeOnTheFocusWhicheverSideMovesIt) {
