@@ -71,20 +71,24 @@ int MemoModel::Width(std::size_t pos, int x) const {
     return metrics_.Widths[byte];
 }
 
-// Breaks the text into shown lines: at every CR LF and, when wrapping, after the last blank that
-// fits (blanks may run past the edge), or inside a word longer than the line.
 void MemoModel::Relayout() {
     lines_.clear();
+    LayOut(0, text_.size(), lines_);
+}
+
+// Breaks the paragraphs from start (a paragraph's first byte) to stop (the text's end or a CR LF)
+// into shown lines: at every CR LF and, when wrapping, after the last blank that fits (blanks may
+// run past the edge), or inside a word longer than the line.
+void MemoModel::LayOut(std::size_t start, std::size_t stop, std::vector<Line>& out) const {
     const int room = wrap_ ? std::max(room_, metrics_.Average) : INT_MAX;
-    const std::size_t n = text_.size();
-    std::size_t paragraph = 0;
+    std::size_t paragraph = start;
     for (;;) {
         std::size_t end = text_.find("\r\n", paragraph);
-        if (end == npos) end = n;
-        std::size_t start = paragraph;
+        if (end == npos || end > stop) end = stop;
+        std::size_t lineStart = paragraph;
         for (;;) {
             int x = 0;
-            std::size_t pos = start, lastBreak = npos;
+            std::size_t pos = lineStart, lastBreak = npos;
             while (pos < end) {
                 const char c = text_[pos];
                 const int w = Width(pos, x);
@@ -93,20 +97,20 @@ void MemoModel::Relayout() {
                     lastBreak = ++pos;
                     continue;
                 }
-                if (x + w > room && pos > start) break;
+                if (x + w > room && pos > lineStart) break;
                 x += w;
                 pos = Lead(pos) ? pos + 2 : pos + 1;
                 if (c == '\t') lastBreak = pos;
             }
             if (pos >= end) {
-                lines_.push_back({start, end});
+                out.push_back({lineStart, end});
                 break;
             }
-            const std::size_t cut = lastBreak != npos && lastBreak > start ? lastBreak : pos;
-            lines_.push_back({start, cut});
-            start = cut;
+            const std::size_t cut = lastBreak != npos && lastBreak > lineStart ? lastBreak : pos;
+            out.push_back({lineStart, cut});
+            lineStart = cut;
         }
-        if (end == n) break;
+        if (end == stop) break;
         paragraph = end + 2;
     }
 }
@@ -232,11 +236,27 @@ bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with,
         undoAnchor_ = anchor_;
         hasUndo_ = true;
     }
+    // Only the paragraphs the edit touches are laid out again, so that a keystroke in a long text
+    // measures one paragraph, not the whole text. The region starts at the paragraph before the edit (a CR
+    // just before it may meet an inserted LF) and ends at the first CR LF the edit leaves whole.
+    const std::size_t before = from >= 2 ? text_.rfind("\r\n", from - 2) : npos;
+    const std::size_t regionStart = before == npos ? 0 : before + 2;
+    const std::size_t oldEnd = std::min(text_.find("\r\n", to), text_.size());
+    const std::size_t first = LineOf(regionStart);
+    const std::size_t last = oldEnd == text_.size() ? lines_.size() : LineOf(oldEnd + 2);
     text_.replace(from, to - from, with);
+    const std::size_t newEnd = oldEnd + with.size() - (to - from);
+    std::vector<Line> region;
+    LayOut(regionStart, newEnd, region);
+    for (std::size_t k = last; k < lines_.size(); ++k) {
+        lines_[k].Start = lines_[k].Start + with.size() - (to - from);
+        lines_[k].End = lines_[k].End + with.size() - (to - from);
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), region.begin(), region.end());
     caret_ = anchor_ = from + with.size();
     typing_ = typing;
     goalX_ = -1;
-    Relayout();
     return true;
 }
 

@@ -57,6 +57,41 @@ TEST(MemoModelTest, LinesBreakAtCrLfAndWrapAfterTheLastBlankThatFits) {
     }
 }
 
+// An edit lays out only the paragraphs it touches: the lines after it are those that laying out
+// the whole new text gives, wherever it makes or breaks a CR LF.
+TEST(MemoModelTest, AnEditLaysOutTheLinesAsTheWholeTextWouldBeLaidOut) {
+    struct Case {
+        const char* Text;
+        std::size_t Anchor, Caret;
+        const char* Typed;  // nullptr: Backspace
+        const char* After;
+    };
+    const Case cases[] = {
+        {"alpha beta gamma\r\ndelta", 6, 6, "\r\n", "alpha \r\nbeta gamma\r\ndelta"},
+        {"one\r\ntwo\r\nthree", 5, 5, nullptr, "onetwo\r\nthree"},          // joins two paragraphs
+        {"one\r\ntwo\r\nthree", 2, 10, "X", "onXthree"},                         // across paragraphs
+        {"ab\r\ncd", 3, 3, "x", "ab\rx\ncd"},                                    // between CR and LF
+        {"ab\ncd", 2, 2, "\r", "ab\r\ncd"},                                      // a CR meets a lone LF
+        {"ab\rcd", 3, 3, "\n", "ab\r\ncd"},                                      // an LF meets a lone CR
+        {"ab\r\r\ncd", 3, 3, nullptr, "ab\r\ncd"},
+        {"one two three four five six", 8, 13, "3\r\n", "one two 3\r\n four five six"},
+        {"", 0, 0, "first\r\n\r\nthird words here", "first\r\n\r\nthird words here"},
+        {"last words of it", 16, 16, " and on and on", "last words of it and on and on"},
+    };
+    for (const Case& c : cases) {
+        MemoModel model = Model(c.Text, 60);
+        model.SelectRange(c.Anchor, c.Caret);
+        ASSERT_TRUE(c.Typed ? model.Type(c.Typed) : model.Backspace()) << c.Text;
+        ASSERT_EQ(model.Text(), c.After);
+        const MemoModel whole = Model(c.After, 60);
+        EXPECT_EQ(Shown(model), Shown(whole)) << '"' << c.Text << '"';
+        ASSERT_EQ(model.Lines().size(), whole.Lines().size());
+        for (std::size_t k = 0; k < whole.Lines().size(); ++k) {
+            EXPECT_EQ(model.Lines()[k].Start, whole.Lines()[k].Start) << c.Text << " line " << k;
+        }
+    }
+}
+
 TEST(MemoModelTest, CaretKeysMoveByCharacterWordLineAndPage) {
     // Lines: "one two " / "three" / "" / "four" (a wrapped first line, then CR LF breaks).
     const std::string text = "one two three\r\n\r\nfour";
