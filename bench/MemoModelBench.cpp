@@ -1,0 +1,54 @@
+// What a keystroke costs in the memo's text model (the Windows memo's): a small roster against a large one.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "forms/MemoModel.h"
+
+namespace {
+
+// A roster of `bytes` bytes: CR LF lines of the width of a bot entry, wrapped by the field.
+std::string Roster(std::size_t bytes) {
+    std::string text;
+    const std::string line = "Bot \"Gr\xfcn\" male/grunt, with a comment long enough to wrap in the editor\r\n";
+    while (text.size() < bytes) text += line;
+    text.resize(bytes);
+    return text;
+}
+
+platform::MemoModel Model(std::size_t bytes) {
+    platform::MemoModel model;
+    platform::MemoModel::Metrics metrics;
+    metrics.Widths.fill(6);
+    metrics.Tab = 48;
+    metrics.Average = 6;
+    model.SetMetrics(metrics);
+    model.SetLayout(true, 280);
+    model.SetText(Roster(bytes));
+    return model;
+}
+
+// A character typed in the middle of the text, then taken back with Backspace: two edits a round.
+void TypeInTheMiddle(benchmark::State& state) {
+    platform::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    model.Select(model.Text().size() / 2, false);
+    for (auto _ : state) {
+        model.Type("x");
+        model.Backspace();
+        benchmark::DoNotOptimize(model.Lines().size());
+    }
+    state.SetLabel(std::to_string(model.Lines().size()) + " lines");
+}
+BENCHMARK(TypeInTheMiddle)->Arg(16 << 10)->Arg(20 << 20)->Arg(60 << 20)->Unit(benchmark::kMicrosecond);
+
+// The same text laid out whole, as every keystroke did before.
+void LayOutWhole(benchmark::State& state) {
+    platform::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        model.SetLayout(true, 280);
+        benchmark::DoNotOptimize(model.Lines().size());
+    }
+}
+BENCHMARK(LayOutWhole)->Arg(16 << 10)->Arg(20 << 20)->Unit(benchmark::kMillisecond);
+
+}  // namespace
