@@ -131,7 +131,10 @@ std::vector<TControl*> TControl::Descendants() const {
 }
 
 void TControl::SetText(std::string text) {
-    if (text_ == text) return;
+    // Text the user typed into the widget is replaced, even by the text the control had before.
+    const bool typed = typedInPeer_;
+    typedInPeer_ = false;
+    if (!typed && text_ == text) return;
     text_ = std::move(text);
     Notify(Property::Text);
     Restyled();
@@ -275,6 +278,20 @@ bool TTextEntry::UserType(const std::string& text) {
     if (!AcceptsInput()) return false;
     SetText(text);
     return true;
+}
+
+bool TTextEntry::UserTyped() {
+    if (!AcceptsInput()) return false;
+    MarkTypedInPeer();
+    return true;
+}
+
+void TControl::TakeTypedText() const {
+    // Reading the text takes in what the user typed: the control's state, held by its peer so far.
+    auto& self = const_cast<TControl&>(*this);
+    self.typedInPeer_ = false;
+    if (peer_) self.text_ = peer_->TypedText();
+    self.Restyled();
 }
 
 TComboBox::TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds)

@@ -54,6 +54,9 @@ class Peer {
 public:
     virtual ~Peer() = default;
     virtual void Changed(Property what) = 0;
+    // The text the user has typed into the widget, for a control that was told of the typing
+    // by TTextEntry::UserTyped; asked once, when the text is next read.
+    virtual std::string TypedText() { return {}; }
 };
 
 enum class ControlKind {
@@ -115,7 +118,10 @@ public:
 
     // Caption of labels, buttons, check boxes, group boxes and panels; text of edits,
     // combo boxes and memos.
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const {
+        if (typedInPeer_) TakeTypedText();
+        return text_;
+    }
     void SetText(std::string text);  // taken whole, so a loaded text is moved, not copied
 
     const std::string& Hint() const { return hint_; }
@@ -157,8 +163,11 @@ protected:
     virtual void Restyled() {}
     // Called once on each control as its form is about to be realised.
     virtual void Realising() {}
+    // The peer's widget holds text the user typed; Text() takes it from the peer.
+    void MarkTypedInPeer() { typedInPeer_ = true; }
 
 private:
+    void TakeTypedText() const;
     friend class TForm;
     TForm& form_;
     TControl* parent_;
@@ -173,6 +182,7 @@ private:
     std::optional<FontSpec> font_;
     std::vector<TControl*> children_;
     std::unique_ptr<Peer> peer_;
+    bool typedInPeer_ = false;
 };
 
 // A label with AutoSize takes the size of its shown text when its form is realised, and after
@@ -240,6 +250,10 @@ class TTextEntry : public TControl {
 public:
     // Replaces the text with what the user has typed.
     bool UserType(const std::string& text);
+    // The same for a widget that keeps the text itself: nothing is copied now, the text is
+    // taken from the peer (Peer::TypedText) when the program next reads it, so that a
+    // keystroke costs the same in a text of any size.
+    bool UserTyped();
 
 protected:
     using TControl::TControl;
@@ -304,13 +318,19 @@ public:
     void LoadFromFile(const std::string& name);
     // Whether the last load cut the file's text at a zero byte; cleared when the text is
     // emptied (edits keep it, since the part after the zero byte is still missing).
-    bool CutAtZeroByte() const { return cutAtZero_; }
+    bool CutAtZeroByte() const {
+        Text();  // the user's typing first
+        return cutAtZero_;
+    }
     // Whether the text is shown as UTF-8 (it was valid UTF-8 when loaded) rather than as
     // one character a byte; decided at each load and SetText.
     bool ShownAsUtf8() const { return utf8_; }
     // The first character the user typed that the text's 8-bit encoding cannot hold (as
     // UTF-8), or empty; set by a backend whose widgets hold Unicode.
-    const std::string& UnencodableCharacter() const { return unencodable_; }
+    const std::string& UnencodableCharacter() const {
+        Text();
+        return unencodable_;
+    }
     void SetUnencodableCharacter(const std::string& character) { unencodable_ = character; }
 
 protected:

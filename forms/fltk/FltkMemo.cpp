@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "os/TextLines.h"
@@ -19,6 +20,8 @@ MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     mHScrollBar->clear_visible_focus();
     box(FL_FLAT_BOX);
     color(FL_WHITE);
+    Fl_Text_Editor::resize(x(), y(), w(), h());
+    margins_ = w() - text_area.w;  // the frame and the text's margins
 }
 
 MemoEditor::~MemoEditor() { buffer(nullptr); }
@@ -29,6 +32,19 @@ void MemoEditor::draw() {
     // draws is painted on the next turn: damage raised during a draw is dropped with the window's.
     auto* memo = static_cast<MemoWidget*>(parent());
     if (memo && memo->SyncBar()) Fl::add_timeout(0.0, MemoWidget::RepaintBar, memo);
+}
+
+void MemoEditor::resize(int X, int Y, int W, int H) {
+    // Wrapping "at the bounds" makes every edit count all the lines of the text again (for a
+    // scroll bar the memo does not use); wrapping at the same width given in pixels does not.
+    // The width is set before the move, so that a new width wraps the text once.
+    if (wraps_ && W - margins_ > 0 && mWrapMarginPix != W - margins_) wrap_mode(WRAP_AT_PIXEL, W - margins_);
+    Fl_Text_Editor::resize(X, Y, W, H);
+}
+
+void MemoEditor::WrapAtWidth() {
+    wraps_ = true;
+    wrap_mode(WRAP_AT_BOUNDS, 0);  // until the memo has its size
 }
 
 MemoWidget::MemoWidget(bool scrollBar, int barWidth)
@@ -89,7 +105,7 @@ void MemoWidget::Scrolled(Fl_Widget*, void* memo) {
 
 FltkMemo::FltkMemo(FltkForm& owner, TMemo& memo)
     : FltkControl(owner, memo), memo_(memo), widget_(new MemoWidget(memo.VerticalScrollBar, owner.GetScale()(16))) {
-    if (memo.WordWrap) Editor().wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+    if (memo.WordWrap) Editor().WrapAtWidth();
     Editor().Buffer().add_modify_callback(Modified, this);
 }
 
@@ -99,15 +115,18 @@ void FltkMemo::Modified(int, int inserted, int deleted, int, const char*, void* 
     self.UserEdited();
 }
 
+// The buffer is turned into bytes only when the program reads the text (to save it), never
+// per keystroke.
 void FltkMemo::UserEdited() {
+    if (!memo_.UserTyped()) Refresh(Property::Text);
+}
+
+std::string FltkMemo::TypedText() {
     char* shown = Editor().Buffer().text();
     MemoBytes bytes = BytesOfShown(shown, utf8_);
     std::free(shown);
     memo_.SetUnencodableCharacter(bytes.Unencodable);
-    updating_ = true;
-    const bool taken = memo_.UserType(bytes.Bytes);
-    updating_ = false;
-    if (!taken) Refresh(Property::Text);
+    return std::move(bytes.Bytes);
 }
 
 void FltkMemo::ApplyFont() {

@@ -17,6 +17,9 @@ public:
     ~MemoEditor() override;
     Fl_Text_Buffer& Buffer() { return buffer_; }
     void draw() override;
+    void resize(int x, int y, int w, int h) override;
+    // Wraps the lines at the width of the text area.
+    void WrapAtWidth();
     // The lines on screen and in the text, for the memo's scroll bar.
     int TopLine() const { return mTopLineNum; }
     int VisibleLines() const { return mNVisibleLines; }
@@ -25,6 +28,8 @@ public:
 
 private:
     Fl_Text_Buffer buffer_;
+    bool wraps_ = false;
+    int margins_ = 0;
 };
 
 // The memo as the classic dialogs have it: a sunken frame around the text and a vertical
@@ -34,6 +39,8 @@ public:
     MemoWidget(bool scrollBar, int barWidth);
     ~MemoWidget() override;
     void resize(int x, int y, int w, int h) override;
+    // Wraps the lines at the width of the text area.
+    void WrapAtWidth();
     int handle(int event) override;
     MemoEditor& Editor() const { return *editor_; }
     Fl_Scrollbar* Bar() const { return bar_; }
@@ -57,6 +64,7 @@ public:
     MemoWidget& Memo() const { return *widget_; }
     // Whether the widget shows the bytes as UTF-8 (else one Windows-1252 character a byte).
     bool ShowsUtf8() const { return utf8_; }
+    std::string TypedText() override;
 
 protected:
     void Refresh(Property what) override;
