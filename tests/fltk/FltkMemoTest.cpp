@@ -148,6 +148,25 @@ TEST_F(MemoTest, ScrollBarIsAlwaysThereAndScrollsTheTextOnceItIsLonger) {
     EXPECT_EQ(memo.Editor().TopLine(), 20);
 }
 
+// Typing leaves the text in the widget until the program reads it; whatever reads it then gets
+// what was typed, and a program change replaces it even with the text the memo had before.
+TEST_F(MemoTest, TypedTextIsTheMemosWhenReadAndAProgramChangeReplacesIt) {
+    Roster& form = Loaded(std::string("caf\xE9\0tail", 9));
+    ASSERT_TRUE(form.Memo1->CutAtZeroByte());
+    Type(form, 'x', "x");
+    EXPECT_EQ(form.Memo1->Text(), "caf\xE9x");
+    Type(form, 'y', "y");
+    form.Memo1->SetText("caf\xE9x");  // the text as last read, not as shown
+    EXPECT_EQ(Shown(form), "caf\u00E9x");
+    EXPECT_TRUE(form.Memo1->CutAtZeroByte());
+    Key(WindowOf(form), FL_End, "", FL_CTRL);
+    for (int i = 0; i < 5; ++i) Type(form, FL_BackSpace, "\b");
+    EXPECT_FALSE(form.Memo1->CutAtZeroByte());  // emptied by the user
+    Type(form, 0x100, "\u0100");
+    EXPECT_EQ(form.Memo1->UnencodableCharacter(), "\u0100");
+    EXPECT_EQ(form.Memo1->Text(), "?");
+}
+
 // The bar is painted where the keys scroll the text, as a full repaint of the window shows it.
 TEST_F(MemoTest, ScrollBarFollowsKeyboardScrolling) {
     const struct {
