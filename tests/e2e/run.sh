@@ -292,6 +292,101 @@ scenario_exit() {
     done
 }
 
+# The text a control shows, read from the screen's pixels: one line, less PIXELS at the right.
+shown_text() {
+    control_rect "$1" "$2"
+    client_origin "$1"
+    # Inside the sunken frame.
+    local frame=$(scaled 2)
+    import -window root -crop "$((RECT[2] - ${3:-0} - 2 * frame))x$((RECT[3] - 2 * frame))+$((ORIGIN_X + RECT[0] + frame))+$((ORIGIN_Y + RECT[1] + frame))" "$T/field.png"
+    convert "$T/field.png" -colorspace gray -resize 400% "$T/field4.png"
+    tesseract "$T/field4.png" - --psm 7 2>/dev/null | tr -d ' \n'
+}
+
+# The map field shows its whole text after typing, a pick from the list and Home, as the user
+# needs to see the map they are about to launch.
+scenario_map_field() {
+    make_game
+    start_kestrix
+    answer_box "Quake2 directory message"
+    local -a cases=(
+        # what the user does | what the field shows
+        "typed|fortress"
+        "home|fortress"
+        "picked|q2dm3"
+        "typed after a pick|q2dm3arena"
+    )
+    local entry how want got
+    for entry in "${cases[@]}"; do
+        how=${entry%%|*}
+        want=${entry#*|}
+        step="map field: $how"
+        case "$how" in
+            typed)
+                click_control "$LAUNCHER" MapBox 60 10
+                keys "$LAUNCHER" End shift+Home BackSpace
+                type_text "$LAUNCHER" fortress ;;
+            home) keys "$LAUNCHER" Home ;;
+            picked)
+                # The drop-down button, then the third row of the list below the field.
+                control_rect "$LAUNCHER" MapBox
+                click_in_rect "$LAUNCHER" $((RECT[2] - $(scaled 6))) $((RECT[3] / 2))
+                click_in_rect "$LAUNCHER" $((RECT[2] / 3)) $((RECT[3] + $(scaled 13) * 5 / 2))
+                keys "$LAUNCHER" End ;;  # the picked text stands selected; OCR wants it plain
+            "typed after a pick")
+                keys "$LAUNCHER" End
+                type_text "$LAUNCHER" arena ;;
+        esac
+        sleep 0.2
+        got=$(shown_text "$LAUNCHER" MapBox "$(scaled 20)")  # less the drop-down button
+        [[ "$got" == *"$want"* ]] || fail "the field shows \"$got\", not \"$want\""
+    done
+}
+
+# A click in a dialog that was opened by a click puts the focus there: Tab goes on from it.
+scenario_focus() {
+    make_game
+    start_kestrix
+    answer_box "Quake2 directory message"
+    step="tab after a click"
+    click_control "$LAUNCHER" Button2
+    tick "Gameplay Settings" Timecheckbox
+    # Tab from the ticked box reaches its slider, which the arrow keys then move on from 1.
+    keys "Gameplay Settings" Tab Home Right Right
+    click_control "Gameplay Settings" OKbutton
+    gone "Gameplay Settings"
+    expect_stored Timecheckbox=1 Timebar=3
+}
+
+# Under a window manager a message box is as wide as its title bar needs for the caption.
+scenario_caption() {
+    command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+    openbox >/dev/null 2>&1 &
+    local wm=$!
+    # A window mapped while the manager starts up may never be managed: wait for it first.
+    wait_until 5 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+    make_game
+    start_kestrix
+    answer_box "Quake2 directory message"
+    step="caption"
+    # No game location is stored yet: the custom map list fails with the application error box.
+    # "Use Custom Maps" by the keyboard (the fourth stop), as the clicks here count on no frame.
+    keys "$LAUNCHER" Tab Tab Tab space
+    local id extents left top
+    id=$(window "$APP_TITLE")
+    wait_until 5 xprop -id "$id" _NET_FRAME_EXTENTS | grep -q = || fail "no frame around the box"
+    extents=$(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r left _ top _ <<<"$extents"
+    eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4} /Width:/ {print "W=" $2}')"
+    import -window root -crop "$((W + 2 * left))x${top}+$((X - left))+$((Y - top))" "$T/title.png"
+    convert "$T/title.png" -colorspace gray -negate -resize 400% "$T/title4.png"
+    local title
+    title=$(tesseract "$T/title4.png" - --psm 7 2>/dev/null)
+    [[ "$title" == *"$APP_TITLE"* ]] || fail "the title bar reads \"$title\""
+    answer_box "$APP_TITLE"
+    kill "$wm" 2>/dev/null || true
+}
+
 driver_layout "$(realpath "$5")"
 start_xvfb
 case "$scenario" in
@@ -299,6 +394,9 @@ case "$scenario" in
     error-box) scenario_error_box ;;
     roster) scenario_roster ;;
     exit) scenario_exit ;;
+    map-field) scenario_map_field ;;
+    focus) scenario_focus ;;
+    caption) scenario_caption ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 echo "e2e $scenario: passed"
