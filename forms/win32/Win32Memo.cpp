@@ -22,9 +22,11 @@ public:
         if (what != Property::Text) return ControlWindow::Apply(what);
         if (MemoText(hwnd_) != memo_.Text()) SetMemoText(hwnd_, memo_.Text());
     }
+    // A keystroke only tells the core; the field's text is copied once the program reads it.
     void Command(int code) override {
-        if (code == EN_CHANGE) memo_.UserType(MemoText(hwnd_));
+        if (code == EN_CHANGE) memo_.UserTyped();
     }
+    std::string TypedText() override { return MemoText(hwnd_); }
 
 private:
     TMemo& memo_;
