@@ -69,6 +69,10 @@ void BM_MemoKeystroke(benchmark::State& state) {
     editor.insert_position(editor.buffer()->length() / 2);
     editor.show_insert_position();
     for (int i = 0; i < 20; ++i) Fl::check();
+    // The caret up from the field's last line, as in the middle of the field: an edit there
+    // finds the old line starts below it again on screen.
+    for (int i = 0; i < 5; ++i) Key(window, FL_Up, "");
+    Fl::flush();
     bool typed = false;
     for (auto _ : state) {
         if (typed) {

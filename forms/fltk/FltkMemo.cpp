@@ -15,6 +15,8 @@ namespace platform::fltk {
 MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     end();
     buffer(&buffer_);
+    buffer_.remove_predelete_callback(buffer_predelete_cb, this);
+    buffer_.add_predelete_callback(BeforeEdit, this);
     scrollbar_width(0);  // the memo's own bar stands at the right instead
     mVScrollBar->clear_visible_focus();
     mHScrollBar->clear_visible_focus();
@@ -24,7 +26,22 @@ MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     margins_ = w() - text_area.w;  // the frame and the text's margins
 }
 
-MemoEditor::~MemoEditor() { buffer(nullptr); }
+MemoEditor::~MemoEditor() {
+    buffer_.remove_predelete_callback(BeforeEdit, this);
+    buffer_.add_predelete_callback(buffer_predelete_cb, this);  // FLTK removes it with the buffer
+    buffer(nullptr);
+}
+
+// Before each edit FLTK counts the wrapped lines of the whole line edited (a roster of one line:
+// all of it), and then rewraps to that line's end to match the count. An edit below the field's
+// top line does without: the rewrap runs from the line before it until the old line starts on
+// screen come back. Elsewhere the line above the field may change, and FLTK's count is kept.
+void MemoEditor::BeforeEdit(int pos, int deleted, void* editor) {
+    auto& self = *static_cast<MemoEditor*>(editor);
+    const bool onScreen = self.mContinuousWrap && self.mNVisibleLines > 1 && self.mLineStarts[1] >= 0 &&
+                          pos >= self.mLineStarts[1] && pos + deleted <= self.mLastChar;
+    if (!onScreen) buffer_predelete_cb(pos, deleted, editor);
+}
 
 void MemoEditor::draw() {
     Fl_Text_Editor::draw();
@@ -35,11 +52,27 @@ void MemoEditor::draw() {
 }
 
 void MemoEditor::resize(int X, int Y, int W, int H) {
+    if (display_insert_position_hint && X == x() && Y == y() && W == w() && H == h()) ShowCaretBelow();
     // Wrapping "at the bounds" makes every edit count all the lines of the text again (for a
     // scroll bar the memo does not use); wrapping at the same width given in pixels does not.
     // The width is set before the move, so that a new width wraps the text once.
     if (wraps_ && W - margins_ > 0 && mWrapMarginPix != W - margins_) wrap_mode(WRAP_AT_PIXEL, W - margins_);
     Fl_Text_Editor::resize(X, Y, W, H);
+}
+
+// FLTK brings a caret at the foot of the field into view by counting lines from the start of
+// the caret's whole line, all of a one-line roster at each keystroke; counting from the line
+// starts on screen scrolls the same. A caret above the screen is left to FLTK.
+void MemoEditor::ShowCaretBelow() {
+    if (!mContinuousWrap || mNVisibleLines < 2) return;
+    const int from = mLineStarts[mNVisibleLines - 2], caret = insert_position();
+    if (from < 0 || caret < mFirstChar) return;
+    display_insert_position_hint = 0;
+    const int lines = caret > from ? count_lines(from, caret, true) : 0;
+    if (lines > 0) scroll_(mTopLineNum + lines, mHorizOffset);
+    // FLTK's resize scrolls back to these before it would show the caret.
+    mTopLineNumHint = mTopLineNum;
+    mHorizOffsetHint = mHorizOffset;
 }
 
 void MemoEditor::WrapAtWidth() {

@@ -27,6 +27,8 @@ public:
     Fl_Scrollbar* Bar = nullptr;
 
 private:
+    static void BeforeEdit(int pos, int deleted, void* editor);
+    void ShowCaretBelow();
     Fl_Text_Buffer buffer_;
     bool wraps_ = false;
     int margins_ = 0;

@@ -194,5 +194,70 @@ TEST_F(MemoTest, ScrollBarFollowsKeyboardScrolling) {
     }
 }
 
+// Edits in long wrapped lines: the line count behind the scroll bar, the caret kept in view and
+// the lines on screen must be those of the same text laid out afresh.
+TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
+    struct Press {
+        int Key;  // 0: the field scrolled by State lines with the bar
+        std::string Text;
+        int State = 0;
+    };
+    const Press down{FL_Down, ""}, shiftDown{FL_Down, "", FL_SHIFT};
+    const struct {
+        const char* How;
+        int Caret;   // in the second line
+        int Scroll;  // lines the field is scrolled from the caret's line on the fourth
+        std::vector<Press> Keys;
+    } cases[] = {
+        {"typing past the foot line", 2000, 0, {down, down, down, down, down, down, {'a', "a"}, {' ', " "}, {'b', "b"}}},
+        {"a long word pushes the words after it down", 2000, 0, {{'w', std::string(40, 'w')}}},
+        {"a long word on the foot line", 2000, 0, {down, down, down, down, {'w', std::string(40, 'w')}}},
+        {"Backspace joins the two lines", 0, 0, {{FL_BackSpace, "\b"}}},
+        {"Enter breaks the long line", 2500, 0, {{FL_Enter, "\r"}}},
+        {"a word erased pulls the words after it up", 3000, 0, std::vector<Press>(12, {FL_BackSpace, "\b"})},
+        {"three lines selected and erased", 3000, 0, {shiftDown, shiftDown, shiftDown, {FL_Delete, ""}}},
+        {"Backspace on the top line joins the two lines", 0, 3, {{FL_BackSpace, "\b"}}},
+        {"a long word on the top line", 2000, 3, {{'w', std::string(40, 'w')}}},
+        {"a selection reaching below the field erased", 3000, 0,
+         {shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, {0, "", -6}, {FL_Delete, ""}}},
+        {"the caret scrolled out above the field", 3000, 30, {{FL_Right, ""}}},
+        {"the caret scrolled out below the field", 3000, -30, {{FL_Right, ""}}},
+    };
+    std::string words;
+    for (int i = 0; words.size() < 6000; ++i) words += "bot \"Name" + std::to_string(i) + "\" male/grunt " + std::to_string(i % 4) + " ";
+    const std::string text = words + "\r\n" + words;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        Roster& form = Loaded(text);
+        MemoEditor& editor = static_cast<FltkMemo&>(PeerOf(*form.Memo1)).Editor();
+        // The caret on the field's fourth line, the field scrolled there from the top.
+        const int caret = static_cast<int>(words.size()) + 1 + c.Caret;
+        editor.scroll(1, 0);
+        editor.scroll(editor.count_lines(0, caret, true) + 1 - 3 + c.Scroll, 0);
+        editor.insert_position(caret);
+        for (const Press& press : c.Keys) {
+            if (press.Key == 0) {
+                editor.scroll(editor.TopLine() + press.State, 0);
+            } else {
+                Key(WindowOf(form), press.Key, press.Text.c_str(), press.State);
+            }
+        }
+        const int lines = editor.Lines(), top = editor.TopLine(), typedTo = editor.insert_position();
+        int x = 0, y = 0;
+        EXPECT_TRUE(editor.position_to_xy(typedTo, &x, &y));
+        const Rect area{editor.x(), editor.y(), editor.w(), editor.h()};
+        const auto shown = ScreenPixels(WindowOf(form), area);
+
+        const std::string edited = form.Memo1->Text();
+        form.Memo1->SetText("");
+        form.Memo1->SetText(edited);
+        EXPECT_EQ(editor.Lines(), lines);
+        editor.insert_position(typedTo);
+        editor.scroll(top, 0);
+        EXPECT_TRUE(shown == ScreenPixels(WindowOf(form), area));
+        form.Close();
+    }
+}
+
 }  // namespace
 }  // namespace fltktest
