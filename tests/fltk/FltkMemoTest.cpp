@@ -208,10 +208,11 @@ TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
         int Caret;   // in the second line
         int Scroll;  // lines the field is scrolled from the caret's line on the fourth
         std::vector<Press> Keys;
+        bool Foot = false;  // the field scrolls down to the caret: it stands on the line above the last
     } cases[] = {
-        {"typing past the foot line", 2000, 0, {down, down, down, down, down, down, {'a', "a"}, {' ', " "}, {'b', "b"}}},
+        {"typing past the foot line", 2000, 0, {down, down, down, down, down, down, {'a', "a"}, {' ', " "}, {'b', "b"}}, true},
         {"a long word pushes the words after it down", 2000, 0, {{'w', std::string(40, 'w')}}},
-        {"a long word on the foot line", 2000, 0, {down, down, down, down, {'w', std::string(40, 'w')}}},
+        {"a long word on the foot line", 2000, 0, {down, down, down, down, {'w', std::string(40, 'w')}}, true},
         {"Backspace joins the two lines", 0, 0, {{FL_BackSpace, "\b"}}},
         {"Enter breaks the long line", 2500, 0, {{FL_Enter, "\r"}}},
         {"a word erased pulls the words after it up", 3000, 0, std::vector<Press>(12, {FL_BackSpace, "\b"})},
@@ -221,7 +222,7 @@ TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
         {"a selection reaching below the field erased", 3000, 0,
          {shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, shiftDown, {0, "", -6}, {FL_Delete, ""}}},
         {"the caret scrolled out above the field", 3000, 30, {{FL_Right, ""}}},
-        {"the caret scrolled out below the field", 3000, -30, {{FL_Right, ""}}},
+        {"the caret scrolled out below the field", 3000, -30, {{FL_Right, ""}}, true},
     };
     std::string words;
     for (int i = 0; words.size() < 6000; ++i) words += "bot \"Name" + std::to_string(i) + "\" male/grunt " + std::to_string(i % 4) + " ";
@@ -245,6 +246,15 @@ TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
         const int lines = editor.Lines(), top = editor.TopLine(), typedTo = editor.insert_position();
         int x = 0, y = 0;
         EXPECT_TRUE(editor.position_to_xy(typedTo, &x, &y));
+        if (c.Foot) {
+            // The caret's row: the first character shown and the line below the caret give its height.
+            int first = typedTo, x0 = 0, y0 = 0, below = typedTo, xb = 0, yb = y;
+            while (first > 0 && editor.position_to_xy(first - 1, &x0, &y0)) --first;
+            editor.position_to_xy(first, &x0, &y0);
+            while (yb == y && editor.position_to_xy(below + 1, &xb, &yb)) ++below;
+            ASSERT_GT(yb, y);
+            EXPECT_EQ((y - y0) / (yb - y), editor.VisibleLines() - 2);
+        }
         const Rect area{editor.x(), editor.y(), editor.w(), editor.h()};
         const auto shown = ScreenPixels(WindowOf(form), area);
 
