@@ -26,6 +26,25 @@ std::string FolderChangeMessage(int code) {
     }
 }
 
+std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {
+    std::string before;
+    try {
+        before = CurrentFolder();
+    } catch (const Failure&) {
+        // Without a way back, a failed reading below simply leaves the new folder current.
+    }
+    SetCurrentFolder(folder);
+
+    std::vector<std::string> names;
+    if (const int code = ListCurrentFolder(folder, extension, names); code != 0) {
+        // When the folder we came from is gone, staying in the new one is all that is left.
+        if (!before.empty()) TrySetCurrentFolder(before);
+        throw Failure(FolderChangeMessage(code));
+    }
+    SortWithoutRegardToCase(names);
+    return names;
+}
+
 bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
     if (name.size() < ending.size()) return false;
     const std::size_t start = name.size() - ending.size();

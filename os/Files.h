@@ -101,6 +101,10 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
 // plain, non-hidden, non-system files whose names end in the extension (".bsp") in any
 // letter case, in SortWithoutRegardToCase's order, names as stored on disk.
 std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension);
+// The backend's half of it, on the folder just made current (named `folder` in messages): its
+// plain, non-hidden, non-system files ending in the extension, unsorted, into names. Returns 0,
+// or the folder-change code of a reading that failed.
+int ListCurrentFolder(const std::string& folder, const std::string& extension, std::vector<std::string>& names);
 
 // Whether a name ends in the extension in any ASCII letter case; one rule for every backend.
 bool EndsWithAnyCase(const std::string& name, const std::string& ending);

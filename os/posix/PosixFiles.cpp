@@ -355,25 +355,9 @@ void SortWithoutRegardToCase(std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
-std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {
-    std::string before;
-    try {
-        before = CurrentFolder();
-    } catch (const Failure&) {
-        // Without a way back, a failed reading below simply leaves the new folder current.
-    }
-    SetCurrentFolder(folder);
-
-    const auto failWith = [&](int error) {
-        if (!before.empty() && ::chdir(before.c_str()) != 0) {
-            // The folder we came from is gone; staying in the new one is all that is left.
-        }
-        throw Failure(FolderChangeMessage(FolderChangeCode(error, folder)));
-    };
+int ListCurrentFolder(const std::string& folder, const std::string& extension, std::vector<std::string>& names) {
     DIR* dir = ::opendir(".");
-    if (dir == nullptr) failWith(errno);
-
-    std::vector<std::string> names;
+    if (dir == nullptr) return FolderChangeCode(errno, folder);
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -389,10 +373,7 @@ std::vector<std::string> ListPlainFiles(const std::string& folder, const std::st
     }
     const int readError = errno;
     ::closedir(dir);
-    if (readError != 0) failWith(readError);
-
-    SortWithoutRegardToCase(names);
-    return names;
+    return readError == 0 ? 0 : FolderChangeCode(readError, folder);
 }
 
 }  // namespace platform

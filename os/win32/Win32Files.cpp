@@ -365,23 +365,12 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
     }
 }
 
-std::vector<std::string> ListPlainFiles(const std::string& folder, const std::string& extension) {
-    std::string before;
-    try {
-        before = CurrentFolder();
-    } catch (const Failure&) {
-        // Without a way back, a failed reading below simply leaves the new folder current.
-    }
-    SetCurrentFolder(folder);
-
-    std::vector<std::string> names;
+int ListCurrentFolder(const std::string&, const std::string& extension, std::vector<std::string>& names) {
     WIN32_FIND_DATAA found;
     const HANDLE search = ::FindFirstFileA(("*" + extension).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return names;
-        if (!before.empty()) ::SetCurrentDirectoryA(before.c_str());
-        throw Failure(FolderChangeMessage(static_cast<int>(error)));
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? 0 : static_cast<int>(error);
     }
     do {
         // The system's match also takes longer extensions ("x.bspx" by its short name).
@@ -390,13 +379,7 @@ std::vector<std::string> ListPlainFiles(const std::string& folder, const std::st
     } while (::FindNextFileA(search, &found));
     const DWORD error = ::GetLastError();
     ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) {
-        if (!before.empty()) ::SetCurrentDirectoryA(before.c_str());
-        throw Failure(FolderChangeMessage(static_cast<int>(error)));
-    }
-
-    SortWithoutRegardToCase(names);
-    return names;
+    return error == ERROR_NO_MORE_FILES ? 0 : static_cast<int>(error);
 }
 
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
