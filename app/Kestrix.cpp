@@ -26,7 +26,7 @@ void ForgetWindows() {
 }  // namespace
 
 int RunKestrix() {
-    platform::TApplication application;
+    forms::TApplication application;
     try {
         application.SetTitle("Kestrix Morvanel v1.1");
         // The launcher comes first: it becomes the main window and its start-up reset runs

@@ -30,7 +30,7 @@ public:
         return scratch;
     }
     ~ScriptScratch() {
-        platform::InstallUserKeyStore(nullptr);
+        os::InstallUserKeyStore(nullptr);
         std::error_code ignored;
         fs::current_path(previous_, ignored);
         fs::remove_all(root_, ignored);
@@ -51,7 +51,7 @@ private:
         std::string pattern = (fs::temp_directory_path() / "kestrix-script-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
-        platform::InstallUserKeyStore(&keys_);
+        os::InstallUserKeyStore(&keys_);
         kestrix::SettingsStore store;
         store.Open();
         store.WriteValue(kestrix::Value::Total, "983039");
@@ -60,7 +60,7 @@ private:
         store.Close();
     }
 
-    platform::MemoryKeyStore keys_;
+    os::MemoryKeyStore keys_;
     fs::path previous_;
     std::string root_;
 };

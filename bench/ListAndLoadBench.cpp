@@ -87,7 +87,7 @@ void BM_CustomMapList(benchmark::State& state) {
     const std::string maps = Scratch::Get().Maps();
     std::size_t found = 0;
     for (auto _ : state) {
-        std::vector<std::string> names = platform::ListPlainFiles(maps, ".bsp");
+        std::vector<std::string> names = os::ListPlainFiles(maps, ".bsp");
         found = names.size();
         benchmark::DoNotOptimize(names.data());
     }
@@ -122,8 +122,8 @@ const char* RosterName(const benchmark::State& state) {
 // "Edit Bots" loading the roster into the editor's memo (memory backend: no widget).
 void BM_MemoLoadRoster(benchmark::State& state) {
     EnterFolder(Scratch::Get().Root());
-    platform::TForm form("EditBots");
-    auto* memo = form.Add<platform::TMemo>(nullptr, "Memo1", {0, 0, 289, 193});
+    forms::TForm form("EditBots");
+    auto* memo = form.Add<forms::TMemo>(nullptr, "Memo1", {0, 0, 289, 193});
     for (auto _ : state) {
         memo->LoadFromFile(RosterName(state));
         benchmark::DoNotOptimize(memo->Text().data());

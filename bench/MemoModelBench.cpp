@@ -16,9 +16,9 @@ std::string Roster(std::size_t bytes) {
     return text;
 }
 
-platform::MemoModel Model(std::size_t bytes) {
-    platform::MemoModel model;
-    platform::MemoModel::Metrics metrics;
+forms::MemoModel Model(std::size_t bytes) {
+    forms::MemoModel model;
+    forms::MemoModel::Metrics metrics;
     metrics.Widths.fill(6);
     metrics.Tab = 48;
     metrics.Average = 6;
@@ -30,7 +30,7 @@ platform::MemoModel Model(std::size_t bytes) {
 
 // A character typed in the middle of the text, then taken back with Backspace: two edits a round.
 void TypeInTheMiddle(benchmark::State& state) {
-    platform::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
     model.Select(model.Text().size() / 2, false);
     for (auto _ : state) {
         model.Type("x");
@@ -43,7 +43,7 @@ BENCHMARK(TypeInTheMiddle)->Arg(16 << 10)->Arg(20 << 20)->Arg(60 << 20)->Unit(be
 
 // The same text laid out whole, as every keystroke did before.
 void LayOutWhole(benchmark::State& state) {
-    platform::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         model.SetLayout(true, 280);
         benchmark::DoNotOptimize(model.Lines().size());

@@ -16,8 +16,8 @@
 
 namespace {
 
-using namespace platform;
-using namespace platform::fltk;
+using namespace forms;
+using namespace forms::fltk;
 
 // The roster editor's memo at its size, with nothing else on the form.
 class Roster : public TForm {

@@ -22,11 +22,11 @@ class StoreScratch {
 public:
     static StoreScratch& Get() {
         static StoreScratch scratch;
-        platform::InstallUserKeyStore(&scratch.store_);
+        os::InstallUserKeyStore(&scratch.store_);
         return scratch;
     }
     ~StoreScratch() {
-        platform::InstallUserKeyStore(nullptr);
+        os::InstallUserKeyStore(nullptr);
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -59,7 +59,7 @@ private:
     }
 
     fs::path root_;
-    platform::FileKeyStore store_;
+    os::FileKeyStore store_;
 };
 
 // The first start: no folder, no file.

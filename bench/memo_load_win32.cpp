@@ -36,12 +36,12 @@ std::string WindowText(HWND hwnd) {
 // Milliseconds from creating the field to its first paint with the whole text in it.
 double Load(HWND parent, HFONT font, const std::string& text, bool ours, bool& same) {
     const double start = Now();
-    HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, ours ? platform::win32::kMemoClass : "EDIT", "",
+    HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, ours ? forms::win32::kMemoClass : "EDIT", "",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | (ours ? 0 : ES_MULTILINE), 0, 0, 289, 193,
                                  parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (ours) {
-        platform::win32::SetMemoText(field, text);
+        forms::win32::SetMemoText(field, text);
     } else {
         SendMessageA(field, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
         SetWindowTextA(field, text.c_str());
@@ -61,7 +61,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    platform::win32::RegisterMemoClass(GetModuleHandleA(nullptr));
+    forms::win32::RegisterMemoClass(GetModuleHandleA(nullptr));
     HWND parent = CreateWindowExA(0, "STATIC", "memo bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 260,
                                   nullptr, nullptr, nullptr, nullptr);
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

@@ -8,7 +8,7 @@
 #include "os/Files.h"
 #include "os/TextLines.h"
 
-namespace platform {
+namespace forms {
 
 TApplication* Application = nullptr;
 
@@ -54,7 +54,7 @@ char AcceleratorOf(const std::string& caption) {
             ++i;
             continue;
         }
-        return LowerAscii(next);
+        return os::LowerAscii(next);
     }
     return 0;
 }
@@ -321,7 +321,7 @@ TFileListBox::TFileListBox(TForm& form, TControl* parent, std::string name, Rect
 
 void TFileListBox::ListFolder(const std::string& folder) {
     // The mask is "*.<ext>"; the OS layer matches the extension in any letter case.
-    auto entries = ListPlainFiles(folder, mask_.substr(1));
+    auto entries = os::ListPlainFiles(folder, mask_.substr(1));
     directory_ = folder;
     TakeItems(std::move(entries));
 }
@@ -335,14 +335,14 @@ TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
 
 void TMemo::LoadFromFile(const std::string& name) {
     // The file's size is checked before anything is read: memory stays bounded by the memo.
-    const std::string bytes = ReadWholeFile(name, Capacity, FormatMessage("Cannot open file %s", name), kTooLong);
-    TextLines text = NormaliseLineEnds(bytes);
-    if (text.Text.size() > Capacity) throw Failure(kTooLong);
+    const std::string bytes = os::ReadWholeFile(name, Capacity, os::FormatMessage("Cannot open file %s", name), kTooLong);
+    os::TextLines text = os::NormaliseLineEnds(bytes);
+    if (text.Text.size() > Capacity) throw os::Failure(kTooLong);
     TakeText(std::move(text.Text), text.CutAtZeroByte);
 }
 
 void TMemo::TakeText(std::string text, bool cut) {
-    utf8_ = IsValidUtf8(text);
+    utf8_ = os::IsValidUtf8(text);
     unencodable_.clear();
     if (Text() == text) {
         Notify(Property::Text);  // the display may change with the encoding
@@ -567,7 +567,7 @@ bool TForm::UserKey(Key key) {
 
 bool TForm::UserAccelerator(char letter) {
     if (!AcceptsInput() || letter == 0) return false;
-    const char wanted = LowerAscii(letter);
+    const char wanted = os::LowerAscii(letter);
     for (const auto& control : controls_) {
         if (AcceleratorOf(control->Text()) != wanted || !control->AcceptsInput()) continue;
         if (control->Kind() == ControlKind::Button) return static_cast<TButton&>(*control).UserClick();
@@ -642,4 +642,4 @@ TForm* TApplication::ActiveModal() const {
     return top;
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace forms {
 
 class TForm;
 class TControl;
@@ -634,4 +634,4 @@ private:
 // The one application object of the program; set while a TApplication exists.
 extern TApplication* Application;
 
-}  // namespace platform
+}  // namespace forms

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace platform {
+namespace forms {
 
 int LayoutScale::operator()(int value) const {
     if (factor_ == 1.0) return value;
@@ -22,4 +22,4 @@ Point FirstPosition(const TForm& form, int width, int height, const Rect& screen
     return {screen.Left + (screen.Width - width) / 2, screen.Top + (screen.Height - height) / 2};
 }
 
-}  // namespace platform
+}  // namespace forms

@@ -3,7 +3,7 @@
 
 #include "forms/Forms.h"
 
-namespace platform {
+namespace forms {
 
 struct Point {
     int X = 0, Y = 0;
@@ -32,4 +32,4 @@ Rect ScreenBounds(const TControl& control, const LayoutScale& scale);
 // size on a screen with that area: centred on it, or at the form's designed place.
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale);
 
-}  // namespace platform
+}  // namespace forms

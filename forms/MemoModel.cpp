@@ -5,7 +5,7 @@
 #include <climits>
 #include <utility>
 
-namespace platform {
+namespace forms {
 
 namespace {
 constexpr std::size_t npos = std::string::npos;
@@ -287,4 +287,4 @@ bool MemoModel::Undo() {
     return true;
 }
 
-}  // namespace platform
+}  // namespace forms

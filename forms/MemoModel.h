@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace forms {
 
 // Bytes as they are (the user's code page), lines broken only at CR LF and wrapped to a width
 // in one pass from a table of character widths, so that a megabyte of text lays out at once.
@@ -101,4 +101,4 @@ private:
     bool hasUndo_ = false;
 };
 
-}  // namespace platform
+}  // namespace forms

@@ -79,9 +79,9 @@ void CheckLine(const std::string& line) {
     if (!line.empty() && line.back() == '\\') Fail("a line that the console would join with the next: " + line);
 }
 
-platform::MemoryKeyStore& Keys() {
-    static platform::MemoryKeyStore keys;
-    static const bool installed = (platform::InstallUserKeyStore(&keys), true);
+os::MemoryKeyStore& Keys() {
+    static os::MemoryKeyStore keys;
+    static const bool installed = (os::InstallUserKeyStore(&keys), true);
     (void)installed;
     return keys;
 }
@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& limit : limits) {
         switch (limit.How) {
         case Kind::Absent: break;
-        case Kind::String: keys.PutRaw(limit.Name, {platform::ValueType::String, limit.Data}); break;
-        case Kind::ExpandString: keys.PutRaw(limit.Name, {platform::ValueType::ExpandString, limit.Data}); break;
-        case Kind::Dword: keys.PutRaw(limit.Name, {platform::ValueType::Dword, limit.Data}); break;
+        case Kind::String: keys.PutRaw(limit.Name, {os::ValueType::String, limit.Data}); break;
+        case Kind::ExpandString: keys.PutRaw(limit.Name, {os::ValueType::ExpandString, limit.Data}); break;
+        case Kind::Dword: keys.PutRaw(limit.Name, {os::ValueType::Dword, limit.Data}); break;
         }
     }
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             lines = kestrix::BuildLaunchScript(inputs, store);
         } catch (const kestrix::LaunchRefused& refused) {
             ended = refused.what();
-        } catch (const platform::Failure& failure) {
+        } catch (const os::Failure& failure) {
             ended = failure.what();
         }
         store.Close();

@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::SettingsContent;
-using platform::SettingsFileError;
+using os::SettingsContent;
+using os::SettingsFileError;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "settings file: %s\n%s\n", what, detail.c_str());
@@ -24,8 +24,8 @@ using platform::SettingsFileError;
 std::string Describe(const SettingsContent& content) {
     std::string text;
     for (const auto& entry : content.Entries) {
-        text += platform::QuoteSettingsText(entry.Name) + " type " + std::to_string(entry.Value.Type) + " " +
-                platform::QuoteSettingsText(entry.Value.Data) + "\n";
+        text += os::QuoteSettingsText(entry.Name) + " type " + std::to_string(entry.Value.Type) + " " +
+                os::QuoteSettingsText(entry.Value.Data) + "\n";
     }
     return text;
 }
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string keyPath = kestrix::kSettingsKeyPath;
 
-    const auto parsed = platform::ParseSettingsFile(bytes, keyPath);
+    const auto parsed = os::ParseSettingsFile(bytes, keyPath);
     if (const auto* error = std::get_if<SettingsFileError>(&parsed)) {
         // A fault names a line of the file, or the one after its last when the key line is missing.
         std::size_t lines = 1;
@@ -60,15 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The store relies on there being no two values of the same name.
     for (std::size_t i = 0; i < content.Entries.size(); ++i)
         for (std::size_t j = i + 1; j < content.Entries.size(); ++j)
-            if (platform::SameValueName(content.Entries[i].Name, content.Entries[j].Name))
+            if (os::SameValueName(content.Entries[i].Name, content.Entries[j].Name))
                 Fail("accepted a name twice", Describe(content));
 
-    const std::string written = platform::SerialiseSettingsFile(content, keyPath);
-    const auto reread = platform::ParseSettingsFile(written, keyPath);
+    const std::string written = os::SerialiseSettingsFile(content, keyPath);
+    const auto reread = os::ParseSettingsFile(written, keyPath);
     if (const auto* error = std::get_if<SettingsFileError>(&reread))
         Fail("its own output is corrupt", "line " + std::to_string(error->Line) + ": " + error->What + "\n" + written);
     const auto& again = std::get<SettingsContent>(reread);
     if (!SameValues(content, again)) Fail("the values changed on the way back", Describe(content) + "---\n" + Describe(again));
-    if (platform::SerialiseSettingsFile(again, keyPath) != written) Fail("writing again gave other bytes", written);
+    if (os::SerialiseSettingsFile(again, keyPath) != written) Fail("writing again gave other bytes", written);
     return 0;
 }

@@ -33,7 +33,7 @@ std::optional<std::string> RunLaunch(const LaunchInputs& inputs) {
     // The script belongs in the game's own baseq2 folder only: written into whatever folder
     // happens to be current, or into a baseq2 at the root, nobody would read it.
     if (!IsGameDirectoryGiven(gameDirectory) ||
-        platform::TrySetCurrentFolder(gameDirectory + platform::SubPathSeparator() + "baseq2") != 0) {
+        os::TrySetCurrentFolder(gameDirectory + os::SubPathSeparator() + "baseq2") != 0) {
         store.Close();
         return std::string(kCantFindQuake2);
     }
@@ -41,13 +41,13 @@ std::optional<std::string> RunLaunch(const LaunchInputs& inputs) {
     store.Close();
 
     // A program of that name in any other folder could be another program.
-    if (platform::TrySetCurrentFolder(gameDirectory) != 0) return std::string(kCantFindQuake2);
+    if (os::TrySetCurrentFolder(gameDirectory) != 0) return std::string(kCantFindQuake2);
     if (inputs.CloseonExit) {
         // Returns only when the game was not started; otherwise this process has ended.
-        platform::StartAndExit(platform::GameProgramName(), kGameCommandLine);
+        os::StartAndExit(os::GameProgramName(), kGameCommandLine);
         return std::string(kCantFindQuake2);
     }
-    if (platform::StartAndWait(platform::GameProgramName(), kGameCommandLine) == -1) return std::string(kCantFindQuake2);
+    if (os::StartAndWait(os::GameProgramName(), kGameCommandLine) == -1) return std::string(kCantFindQuake2);
     return std::nullopt;
 }
 

@@ -12,7 +12,7 @@ inline constexpr char kGameCommandLine[] = " +set game tavrin +deathmatch 1 +exe
 inline constexpr char kCantFindQuake2[] =
     "Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location";
 
-// The launch itself. Platform failures travel as platform::Failure to the error box; the
+// The launch itself. Platform failures travel as os::Failure to the error box; the
 // program's own message, when the launch ends with one, is returned with the store already
 // closed, for the launcher window to show (LaunchGame in windows/LauncherWindow.h).
 std::optional<std::string> RunLaunch(const LaunchInputs& inputs);

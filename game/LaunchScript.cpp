@@ -90,7 +90,7 @@ std::string StoredLine(const char* keyword, SettingsStore& store, const char* na
 // without the extension is kept whole.
 std::string MapName(const LaunchInputs& inputs) {
     static const std::string kExtension = ".bsp";
-    if (inputs.Custommapbox && platform::EndsWithAnyCase(inputs.MapBox, kExtension)) {
+    if (inputs.Custommapbox && os::EndsWithAnyCase(inputs.MapBox, kExtension)) {
         return inputs.MapBox.substr(0, inputs.MapBox.size() - kExtension.size());
     }
     return inputs.MapBox;
@@ -121,9 +121,9 @@ void WriteLaunchScript(const std::vector<std::string>& lines) {
         bytes += "\r\n";
     }
     // The game folder may be writable by others: a link planted there is replaced, not followed.
-    platform::ReplaceWholeFile(kLaunchScriptName, bytes,
-                               platform::ReplaceRule{platform::FormatMessage("Cannot create file %s", kLaunchScriptName),
-                                                     "Stream write error", platform::AtLink::Replace});
+    os::ReplaceWholeFile(kLaunchScriptName, bytes,
+                               os::ReplaceRule{os::FormatMessage("Cannot create file %s", kLaunchScriptName),
+                                                     "Stream write error", os::AtLink::Replace});
 }
 
 }  // namespace kestrix

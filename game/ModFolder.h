@@ -10,14 +10,14 @@ namespace kestrix {
 
 // The game directory followed by the mod's "tavrin", joined as plain text.
 inline std::string ModFolderOf(const std::string& gameDirectory) {
-    return gameDirectory + platform::SubPathSeparator() + "tavrin";
+    return gameDirectory + os::SubPathSeparator() + "tavrin";
 }
 
 // Makes the mod folder current before its file is read. When it cannot be entered the file
 // counts as missing: reading it from whatever folder is current could show another folder's.
 inline void EnterFolderOf(const std::string& modFolder, const std::string& file) {
-    if (platform::TrySetCurrentFolder(modFolder) != 0) {
-        throw platform::Failure(platform::FormatMessage("Cannot open file %s", file));
+    if (os::TrySetCurrentFolder(modFolder) != 0) {
+        throw os::Failure(os::FormatMessage("Cannot open file %s", file));
     }
 }
 

@@ -40,7 +40,7 @@ SettingsStore::~SettingsStore() {
     if (!key_) return;
     try {
         key_->Close();
-    } catch (const platform::Failure&) {
+    } catch (const os::Failure&) {
         // A failure is already on its way out of the handler; it is the one the user sees.
     }
 }
@@ -48,21 +48,21 @@ SettingsStore::~SettingsStore() {
 void SettingsStore::Open() {
     // A store opened twice keeps the writes of the first opening.
     if (key_) Close();
-    key_ = platform::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
+    key_ = os::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
 }
 
 std::string SettingsStore::ReadValue(const std::string& name, const std::string& defaultText) {
-    if (!key_) throw platform::Failure(platform::FormatMessage(platform::kFailedToGetData, name));
+    if (!key_) throw os::Failure(os::FormatMessage(os::kFailedToGetData, name));
     const auto stored = key_->Query(name);
     if (!stored) return defaultText;
     if (stored->Data.empty()) return std::string();
-    if (stored->Type == platform::ValueType::String || stored->Type == platform::ValueType::ExpandString)
+    if (stored->Type == os::ValueType::String || stored->Type == os::ValueType::ExpandString)
         return stored->Data.substr(0, stored->Data.find('\0'));
-    throw platform::Failure(platform::FormatMessage(kInvalidDataType, name));
+    throw os::Failure(os::FormatMessage(kInvalidDataType, name));
 }
 
 void SettingsStore::WriteValue(const std::string& name, const std::string& text) {
-    if (!key_) throw platform::Failure(platform::FormatMessage(platform::kFailedToSetData, name));
+    if (!key_) throw os::Failure(os::FormatMessage(os::kFailedToSetData, name));
     key_->SetString(name, text);
 }
 

@@ -66,7 +66,7 @@ public:
     void Close();
 
 private:
-    std::unique_ptr<platform::KeyHandle> key_;
+    std::unique_ptr<os::KeyHandle> key_;
 };
 
 // Open, the twenty-four writes of kResetTable, Close.

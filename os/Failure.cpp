@@ -1,7 +1,7 @@
 // Message patterns of platform failures.
 #include "os/Failure.h"
 
-namespace platform {
+namespace os {
 
 std::string FormatMessage(const std::string& pattern, const std::string& argument) {
     const auto at = pattern.find("%s");
@@ -9,4 +9,4 @@ std::string FormatMessage(const std::string& pattern, const std::string& argumen
     return pattern.substr(0, at) + argument + pattern.substr(at + 2);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace os {
 
 // Thrown by every platform operation that fails; what() is the user's message, without the
 // full stop that the error box appends.
@@ -16,4 +16,4 @@ public:
 // Replaces the first "%s" of a message pattern by the argument ("Cannot open file %s").
 std::string FormatMessage(const std::string& pattern, const std::string& argument);
 
-}  // namespace platform
+}  // namespace os

@@ -6,7 +6,7 @@
 #include "os/Ascii.h"
 #include "os/Failure.h"
 
-namespace platform {
+namespace os {
 
 void SetCurrentFolder(const std::string& path) {
     const int code = TrySetCurrentFolder(path);
@@ -66,4 +66,4 @@ std::string ReadWholeFile(const std::string& name, std::uint64_t limit, const st
     throw Failure(cannotOpen);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace os {
 
 // "\" on Windows, "/" on POSIX: what the program appends to form "<dir>\baseq2" and the like.
 const char* SubPathSeparator();
@@ -114,4 +114,4 @@ bool EndsWithAnyCase(const std::string& name, const std::string& ending);
 // equal are put in byte order, so the order never depends on the input's.
 void SortWithoutRegardToCase(std::vector<std::string>& names);
 
-}  // namespace platform
+}  // namespace os

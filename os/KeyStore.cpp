@@ -3,7 +3,7 @@
 
 #include "os/Ascii.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 KeyStore* installed = nullptr;
@@ -21,4 +21,4 @@ bool SameValueName(const std::string& a, const std::string& b) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace os

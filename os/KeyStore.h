@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace os {
 
 // Value types, numbered as the registry numbers them; any other number is "other".
 namespace ValueType {
@@ -59,4 +59,4 @@ void InstallUserKeyStore(KeyStore* store);
 // The build's own store, defined by the OS backend.
 KeyStore& NativeUserKeyStore();
 
-}  // namespace platform
+}  // namespace os

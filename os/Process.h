@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace os {
 
 // "quake2.exe" on Windows, "quake2" on POSIX.
 const char* GameProgramName();
@@ -17,4 +17,4 @@ int StartAndExit(const std::string& program, const std::string& commandLine);
 // or -1 when it could not be started.
 int StartAndWait(const std::string& program, const std::string& commandLine);
 
-}  // namespace platform
+}  // namespace os

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform {
+namespace os {
 
 TextLines NormaliseLineEnds(const std::string& bytes) {
     TextLines out;
@@ -67,4 +67,4 @@ bool IsValidUtf8(const std::string& bytes) {
     return true;
 }
 
-}  // namespace platform
+}  // namespace os

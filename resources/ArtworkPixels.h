@@ -16,7 +16,7 @@ constexpr int kWindowIconCount = 3;
 extern const WindowIcon kWindowIcons[kWindowIconCount];
 
 // The About window's pictures, 59 x 55 and 84 x 64 pixels; made from the pixels on first use.
-const platform::Bitmap& AboutPicture1();
-const platform::Bitmap& AboutPicture2();
+const forms::Bitmap& AboutPicture1();
+const forms::Bitmap& AboutPicture2();
 
 }  // namespace kestrix

@@ -23,22 +23,22 @@
 
 namespace {
 
-using platform::TControl;
-using platform::TForm;
+using forms::TControl;
+using forms::TForm;
 
 int dpi = 96;
 
 void DumpForm(TForm& form) {
     form.Realise();
-    const platform::LayoutScale scale(dpi / 96.0);
+    const forms::LayoutScale scale(dpi / 96.0);
     const char* caption = form.Caption.c_str();
     std::printf("window\t%s\t%s\t%d\t%d\n", caption, form.Name().c_str(), scale(form.ClientWidth),
                 scale(form.ClientHeight));
     for (const auto& owned : form.Controls()) {
         const TControl& control = *owned;
-        const platform::Rect r = platform::ScreenBounds(control, scale);
+        const forms::Rect r = forms::ScreenBounds(control, scale);
         std::printf("control\t%s\t%s\t%s\t%d\t%d\t%d\t%d\t%s\n", caption, control.Name().c_str(),
-                    platform::KindName(control.Kind()), r.Left, r.Top, r.Width, r.Height,
+                    forms::KindName(control.Kind()), r.Left, r.Top, r.Width, r.Height,
                     control.VisibleOnForm() ? "yes" : "no");
     }
     int order = 1;
@@ -51,7 +51,7 @@ void DumpForm(TForm& form) {
         int item = 1;
         for (const auto& entry : title->Items()) {
             std::printf("menu\t%s\t%s\t%d\t%d\t%s\n", caption, entry->Name().c_str(), menu, item++,
-                        platform::ShownCaption(entry->Caption()).c_str());
+                        forms::ShownCaption(entry->Caption()).c_str());
         }
         ++menu;
     }
@@ -66,15 +66,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--dpi N]\n", argv[0]);
         return 2;
     }
-    platform::MemoryKeyStore keys;
-    platform::InstallUserKeyStore(&keys);
+    os::MemoryKeyStore keys;
+    os::InstallUserKeyStore(&keys);
     bool dumped = false;
-    platform::Memory().Session = [&dumped] {
-        for (const auto& form : platform::Application->Forms()) DumpForm(*form);
+    forms::Memory().Session = [&dumped] {
+        for (const auto& form : forms::Application->Forms()) DumpForm(*form);
         dumped = true;
     };
     kestrix::RunKestrix();
-    platform::InstallUserKeyStore(nullptr);
+    os::InstallUserKeyStore(nullptr);
     if (!dumped) {
         std::fprintf(stderr, "kestrix_layout_dump: the program ended before its windows were made\n");
         return 1;

@@ -8,7 +8,7 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
 
 TAboutform* Aboutform = nullptr;
 

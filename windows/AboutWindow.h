@@ -5,23 +5,23 @@
 
 namespace kestrix {
 
-class TAboutform : public platform::TForm {
+class TAboutform : public forms::TForm {
 public:
     TAboutform();
 
-    platform::TLabel* Label1 = nullptr;
-    platform::TLabel* Label2 = nullptr;
-    platform::TImage* Image1 = nullptr;
-    platform::TLabel* Label7 = nullptr;
-    platform::TLabel* Label10 = nullptr;
-    platform::TImage* Image2 = nullptr;
-    platform::TLabel* Label8 = nullptr;
-    platform::TLabel* Label3 = nullptr;
-    platform::TLabel* Label5 = nullptr;
-    platform::TLabel* Label9 = nullptr;
-    platform::TLabel* Label6 = nullptr;
-    platform::TLabel* Label4 = nullptr;
-    platform::TButton* Button1 = nullptr;
+    forms::TLabel* Label1 = nullptr;
+    forms::TLabel* Label2 = nullptr;
+    forms::TImage* Image1 = nullptr;
+    forms::TLabel* Label7 = nullptr;
+    forms::TLabel* Label10 = nullptr;
+    forms::TImage* Image2 = nullptr;
+    forms::TLabel* Label8 = nullptr;
+    forms::TLabel* Label3 = nullptr;
+    forms::TLabel* Label5 = nullptr;
+    forms::TLabel* Label9 = nullptr;
+    forms::TLabel* Label6 = nullptr;
+    forms::TLabel* Label4 = nullptr;
+    forms::TButton* Button1 = nullptr;
 
     void Button1Click();
 };

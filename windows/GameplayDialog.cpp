@@ -11,7 +11,8 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 TGameplaysettings* Gameplaysettings = nullptr;
 

@@ -7,42 +7,42 @@
 
 namespace kestrix {
 
-class TGameplaysettings : public platform::TForm {
+class TGameplaysettings : public forms::TForm {
 public:
     TGameplaysettings();
 
-    platform::TGroupBox* Fraglimitbox = nullptr;
-    platform::TGroupBox* Timelimitbox = nullptr;
-    platform::TGroupBox* DMFlagbox = nullptr;
-    platform::TButton* OKbutton = nullptr;
-    platform::TButton* Cancelbutton = nullptr;
-    platform::TCheckBox* Fragcheckbox = nullptr;
-    platform::TTrackBar* Fragbar = nullptr;
-    platform::TLabel* Fraglabel = nullptr;
-    platform::TCheckBox* Timecheckbox = nullptr;
-    platform::TTrackBar* Timebar = nullptr;
-    platform::TLabel* Timenumber = nullptr;
-    platform::TLabel* Timelabel = nullptr;
-    platform::TCheckBox* Nohealth = nullptr;
-    platform::TCheckBox* Nopowerups = nullptr;
-    platform::TCheckBox* Weaponsstay = nullptr;
-    platform::TCheckBox* Instantpowerups = nullptr;
-    platform::TCheckBox* Nofallingdamage = nullptr;
-    platform::TCheckBox* Samemap = nullptr;
-    platform::TCheckBox* Nofriendlyfire = nullptr;
-    platform::TCheckBox* Spawnfurthest = nullptr;
-    platform::TCheckBox* Teamsbymodel = nullptr;
-    platform::TCheckBox* Teamsbyskin = nullptr;
-    platform::TCheckBox* Forcerespawn = nullptr;
-    platform::TCheckBox* Noarmour = nullptr;
-    platform::TCheckBox* Allowexit = nullptr;
-    platform::TCheckBox* Quaddrop = nullptr;
-    platform::TCheckBox* CTFforcedjoin = nullptr;
-    platform::TCheckBox* Infiniteammo = nullptr;
-    platform::TCheckBox* CTFnotechpowerups = nullptr;
-    platform::TCheckBox* Armourprotect = nullptr;
-    platform::TCheckBox* Fixedfov = nullptr;
-    platform::TLabel* Fragnumber = nullptr;
+    forms::TGroupBox* Fraglimitbox = nullptr;
+    forms::TGroupBox* Timelimitbox = nullptr;
+    forms::TGroupBox* DMFlagbox = nullptr;
+    forms::TButton* OKbutton = nullptr;
+    forms::TButton* Cancelbutton = nullptr;
+    forms::TCheckBox* Fragcheckbox = nullptr;
+    forms::TTrackBar* Fragbar = nullptr;
+    forms::TLabel* Fraglabel = nullptr;
+    forms::TCheckBox* Timecheckbox = nullptr;
+    forms::TTrackBar* Timebar = nullptr;
+    forms::TLabel* Timenumber = nullptr;
+    forms::TLabel* Timelabel = nullptr;
+    forms::TCheckBox* Nohealth = nullptr;
+    forms::TCheckBox* Nopowerups = nullptr;
+    forms::TCheckBox* Weaponsstay = nullptr;
+    forms::TCheckBox* Instantpowerups = nullptr;
+    forms::TCheckBox* Nofallingdamage = nullptr;
+    forms::TCheckBox* Samemap = nullptr;
+    forms::TCheckBox* Nofriendlyfire = nullptr;
+    forms::TCheckBox* Spawnfurthest = nullptr;
+    forms::TCheckBox* Teamsbymodel = nullptr;
+    forms::TCheckBox* Teamsbyskin = nullptr;
+    forms::TCheckBox* Forcerespawn = nullptr;
+    forms::TCheckBox* Noarmour = nullptr;
+    forms::TCheckBox* Allowexit = nullptr;
+    forms::TCheckBox* Quaddrop = nullptr;
+    forms::TCheckBox* CTFforcedjoin = nullptr;
+    forms::TCheckBox* Infiniteammo = nullptr;
+    forms::TCheckBox* CTFnotechpowerups = nullptr;
+    forms::TCheckBox* Armourprotect = nullptr;
+    forms::TCheckBox* Fixedfov = nullptr;
+    forms::TLabel* Fragnumber = nullptr;
 
     void CancelbuttonClick();
     void FragbarChange();
@@ -54,7 +54,7 @@ public:
 private:
     void AddFlagBoxes();
     void Load();
-    platform::TCheckBox* FlagBox(const char* name) const;
+    forms::TCheckBox* FlagBox(const char* name) const;
 };
 
 extern TGameplaysettings* Gameplaysettings;

@@ -15,7 +15,8 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 TMapBox* MapBox = nullptr;
 

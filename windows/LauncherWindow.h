@@ -15,43 +15,43 @@ void LaunchGame(const LaunchInputs& inputs);
 // The 47 stock maps in the order of the list ("fact3" before "fact2").
 extern const std::array<const char*, 47> kStockMaps;
 
-class TMapBox : public platform::TForm {
+class TMapBox : public forms::TForm {
 public:
     TMapBox();
 
-    platform::TTrackBar* BotSlider = nullptr;
-    platform::TButton* Button1 = nullptr;
-    platform::TMainMenu* MainMenu1 = nullptr;
-    platform::TMenuItem* File1 = nullptr;
-    platform::TMenuItem* Settings1 = nullptr;
-    platform::TMenuItem* About1 = nullptr;
-    platform::TMenuItem* Exit1 = nullptr;
-    platform::TMenuItem* Options1 = nullptr;
-    platform::TMenuItem* About2 = nullptr;
-    platform::TComboBox* MapBox = nullptr;
-    platform::TCheckBox* Custommapbox = nullptr;
-    platform::TFileListBox* Customfilelist = nullptr;
-    platform::TListBox* Hiddenlist = nullptr;
-    platform::TMenuItem* EditBots1 = nullptr;
-    platform::TGroupBox* GroupBox1 = nullptr;
-    platform::TLabel* Label1 = nullptr;
-    platform::TGroupBox* GroupBox2 = nullptr;
-    platform::TLabel* botnum = nullptr;
-    platform::TGroupBox* GroupBox3 = nullptr;
-    platform::TTrackBar* skillbar = nullptr;
-    platform::TLabel* Label2 = nullptr;
-    platform::TLabel* skillnum = nullptr;
-    platform::TPanel* Panel1 = nullptr;
-    platform::TMenuItem* GameplaySettings1 = nullptr;
-    platform::TGroupBox* GroupBox4 = nullptr;
-    platform::TCheckBox* Enabledmflags = nullptr;
-    platform::TButton* Button2 = nullptr;
-    platform::TCheckBox* CloseonExit = nullptr;
-    platform::TMenuItem* MorvanelReadme1 = nullptr;
-    platform::TGroupBox* GroupBox5 = nullptr;
-    platform::TCheckBox* TeamPlay = nullptr;
-    platform::TCheckBox* LatManStanding = nullptr;
-    platform::TCheckBox* VWep = nullptr;
+    forms::TTrackBar* BotSlider = nullptr;
+    forms::TButton* Button1 = nullptr;
+    forms::TMainMenu* MainMenu1 = nullptr;
+    forms::TMenuItem* File1 = nullptr;
+    forms::TMenuItem* Settings1 = nullptr;
+    forms::TMenuItem* About1 = nullptr;
+    forms::TMenuItem* Exit1 = nullptr;
+    forms::TMenuItem* Options1 = nullptr;
+    forms::TMenuItem* About2 = nullptr;
+    forms::TComboBox* MapBox = nullptr;
+    forms::TCheckBox* Custommapbox = nullptr;
+    forms::TFileListBox* Customfilelist = nullptr;
+    forms::TListBox* Hiddenlist = nullptr;
+    forms::TMenuItem* EditBots1 = nullptr;
+    forms::TGroupBox* GroupBox1 = nullptr;
+    forms::TLabel* Label1 = nullptr;
+    forms::TGroupBox* GroupBox2 = nullptr;
+    forms::TLabel* botnum = nullptr;
+    forms::TGroupBox* GroupBox3 = nullptr;
+    forms::TTrackBar* skillbar = nullptr;
+    forms::TLabel* Label2 = nullptr;
+    forms::TLabel* skillnum = nullptr;
+    forms::TPanel* Panel1 = nullptr;
+    forms::TMenuItem* GameplaySettings1 = nullptr;
+    forms::TGroupBox* GroupBox4 = nullptr;
+    forms::TCheckBox* Enabledmflags = nullptr;
+    forms::TButton* Button2 = nullptr;
+    forms::TCheckBox* CloseonExit = nullptr;
+    forms::TMenuItem* MorvanelReadme1 = nullptr;
+    forms::TGroupBox* GroupBox5 = nullptr;
+    forms::TCheckBox* TeamPlay = nullptr;
+    forms::TCheckBox* LatManStanding = nullptr;
+    forms::TCheckBox* VWep = nullptr;
 
     void Button1Click();
     void Exit1Click();

@@ -7,7 +7,8 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 TSettings* Settings = nullptr;
 

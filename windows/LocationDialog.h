@@ -9,16 +9,16 @@ namespace kestrix {
 // takes it to mean that no location is given.
 inline constexpr char kNoneSpecified[] = "None Specified";
 
-class TSettings : public platform::TForm {
+class TSettings : public forms::TForm {
 public:
     TSettings();
 
-    platform::TLabel* Label1 = nullptr;
-    platform::TLabel* Label2 = nullptr;
-    platform::TLabel* Label3 = nullptr;
-    platform::TLabel* Label4 = nullptr;
-    platform::TEdit* Quake2location = nullptr;
-    platform::TButton* Button1 = nullptr;
+    forms::TLabel* Label1 = nullptr;
+    forms::TLabel* Label2 = nullptr;
+    forms::TLabel* Label3 = nullptr;
+    forms::TLabel* Label4 = nullptr;
+    forms::TEdit* Quake2location = nullptr;
+    forms::TButton* Button1 = nullptr;
 
     void Button1Click();
 };

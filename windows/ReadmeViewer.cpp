@@ -8,7 +8,8 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 TMorvanelReadMeForm* MorvanelReadMeForm = nullptr;
 

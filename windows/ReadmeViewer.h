@@ -5,12 +5,12 @@
 
 namespace kestrix {
 
-class TMorvanelReadMeForm : public platform::TForm {
+class TMorvanelReadMeForm : public forms::TForm {
 public:
     TMorvanelReadMeForm();
 
-    platform::TMemo* Memo1 = nullptr;
-    platform::TButton* Button1 = nullptr;
+    forms::TMemo* Memo1 = nullptr;
+    forms::TButton* Button1 = nullptr;
 
     void FormShow();
     void Button1Click();

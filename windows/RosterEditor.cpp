@@ -9,7 +9,8 @@
 
 namespace kestrix {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 TEditBots* EditBots = nullptr;
 

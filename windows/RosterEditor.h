@@ -8,13 +8,13 @@
 
 namespace kestrix {
 
-class TEditBots : public platform::TForm {
+class TEditBots : public forms::TForm {
 public:
     TEditBots();
 
-    platform::TPanel* Panel1 = nullptr;
-    platform::TMemo* Memo1 = nullptr;
-    platform::TButton* Button2 = nullptr;
+    forms::TPanel* Panel1 = nullptr;
+    forms::TMemo* Memo1 = nullptr;
+    forms::TButton* Button2 = nullptr;
 
     void FormShow();
     void Button2Click();

@@ -16,7 +16,7 @@
 #include "forms/fltk/FltkX11.h"
 #include "resources/ArtworkPixels.h"
 
-namespace platform {
+namespace forms {
 
 FormsBackend& Backend() { return fltk::Fltk(); }
 
@@ -188,4 +188,4 @@ void FltkBackend::TitleChanged(const std::string& title) {
 }
 
 }  // namespace fltk
-}  // namespace platform
+}  // namespace forms

@@ -8,7 +8,7 @@
 
 class Fl_Window;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkForm;
 
@@ -50,4 +50,4 @@ private:
 
 FltkBackend& Fltk();
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include <FL/Fl.H>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 FltkButton::FltkButton(FltkForm& owner, TButton& button)
     : FltkControl(owner, button), button_(button), widget_(new ButtonWidget) {
@@ -32,4 +32,4 @@ std::vector<TextSpot> FltkButton::Texts() const {
              {b.x() + dx, b.y() + dy, b.w() - Fl::box_dw(b.box()), b.h() - Fl::box_dh(b.box())}, Font()}};
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's.
 class ButtonWidget : public Fl_Button {
@@ -30,4 +30,4 @@ private:
     ButtonWidget* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

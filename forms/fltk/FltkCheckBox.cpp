@@ -6,7 +6,7 @@
 
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 // The box and the gap to the caption, in layout pixels; the captions of the layouts are
@@ -92,4 +92,4 @@ std::vector<TextSpot> FltkCheckBox::Texts() const {
     return {{LabelOf(box_.Text()), true, widget_->CaptionBox(), Font()}};
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

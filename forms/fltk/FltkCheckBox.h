@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class CheckWidget : public Fl_Check_Button {
 public:
@@ -37,4 +37,4 @@ private:
     CheckWidget* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

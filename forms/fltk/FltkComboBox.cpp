@@ -11,7 +11,7 @@
 #include "forms/fltk/FltkEdit.h"
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 constexpr int kButtonWidth = 16;
@@ -296,4 +296,4 @@ void FltkComboBox::Step(int by) {
     }
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

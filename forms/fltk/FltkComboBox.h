@@ -11,7 +11,7 @@
 class Fl_Double_Window;
 class Fl_Hold_Browser;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkComboBox;
 
@@ -80,4 +80,4 @@ private:
     int dropRows_ = 0;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -18,7 +18,7 @@
 #include "forms/fltk/FltkPicture.h"
 #include "forms/fltk/FltkTrackBar.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 FltkControl::FltkControl(FltkForm& owner, TControl& control) : owner_(owner), control_(control) {}
 
@@ -121,4 +121,4 @@ std::unique_ptr<FltkControl> MakeControlPeer(FltkForm& owner, TControl& control)
     return VisitKind(control, PeerMaker{owner});
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -10,7 +10,7 @@
 
 class Fl_Widget;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkForm;
 
@@ -69,4 +69,4 @@ private:
 // Creates the peer and its widget inside the current FLTK group.
 std::unique_ptr<FltkControl> MakeControlPeer(FltkForm& owner, TControl& control);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include <FL/Fl.H>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 // The first Fl::option call reads the system's and the user's fltk.prefs and writes them back,
@@ -31,4 +31,4 @@ void UseBuiltInOptions() {
     Fl::option(Fl::OPTION_FNFC_USES_GTK, true);
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

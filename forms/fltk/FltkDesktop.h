@@ -1,7 +1,7 @@
 // How the program meets the desktop: its windows' class, and FLTK's options kept off disk.
 #pragma once
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // WM_CLASS of every window: FLTK sets "kestrix" as the instance and "Kestrix" as the class,
 // the name that StartupWMClass in packaging/kestrix.desktop gives, so docks tie the window
@@ -12,4 +12,4 @@ inline constexpr char kWindowClass[] = "kestrix";
 // files; before any other FLTK call that reads an option.
 void UseBuiltInOptions();
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

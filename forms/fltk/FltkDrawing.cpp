@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 const char* StandInFor(const std::string& face) {
     if (face == "MS Sans Serif" || face == "Arial") return kStandInFace;
@@ -102,4 +102,4 @@ void DrawFocusRect(int x, int y, int w, int h) {
     fl_line_style(0);
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -8,7 +8,7 @@
 #include "forms/Forms.h"
 #include "forms/fltk/FltkScale.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // The face the layouts' "MS Sans Serif" and "Arial" are drawn with; metric-compatible with Arial.
 constexpr const char* kStandInFace = "Liberation Sans";
@@ -44,4 +44,4 @@ void DrawCaption(const std::string& label, const FltkFont& font, const Rect& box
 // The dotted rectangle that marks the focused control.
 void DrawFocusRect(int x, int y, int w, int h);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include <FL/Fl.H>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 FltkEdit::FltkEdit(FltkForm& owner, TEdit& edit)
     : FltkControl(owner, edit), edit_(edit), widget_(new Fl_Input(0, 0, 1, 1)) {
@@ -43,4 +43,4 @@ std::vector<TextSpot> FltkEdit::Texts() const {
              Font()}};
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

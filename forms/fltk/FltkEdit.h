@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkEdit : public FltkControl {
 public:
@@ -29,4 +29,4 @@ void SelectAllOf(Fl_Input& input);
 // Gives an input field the control's font.
 void ApplyInputFont(Fl_Input& input, const FltkFont& font);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -13,7 +13,7 @@
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkX11.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 // The menu bar of the classic dialogs, one line of the menu font.
@@ -218,4 +218,4 @@ void FltkForm::ApplyTitle(const std::string& title) {
     window_->label(caption_.c_str(), title_.c_str());
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

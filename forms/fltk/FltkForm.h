@@ -16,7 +16,7 @@ class Fl_Widget;
 class Fl_Group;
 struct Fl_Menu_Item;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkControl;
 
@@ -75,4 +75,4 @@ FltkForm* FormOfWindow(const Fl_Widget* window);
 // Every realised form, in the order of realisation.
 std::vector<FltkForm*> RealisedForms();
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

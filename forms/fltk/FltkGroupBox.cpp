@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 constexpr int kCaptionIndent = 8;
@@ -79,4 +79,4 @@ void FltkPanel::Refresh(Property what) {
     if (what == Property::Text) widget_->copy_label(LabelOf(Control().Text()).c_str());
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

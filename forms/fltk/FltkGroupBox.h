@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // A group box: an etched frame with the caption set into its top edge.
 class GroupBoxWidget : public Fl_Group {
@@ -45,4 +45,4 @@ private:
     Fl_Group* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -7,7 +7,7 @@
 
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 LabelWidget::LabelWidget(const TLabel& label) : Fl_Box(0, 0, 1, 1), label_(label) { box(FL_NO_BOX); }
 
@@ -62,4 +62,4 @@ std::vector<TextSpot> FltkLabel::Texts() const {
              label_.WordWrap ? w.w() : 0}};
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

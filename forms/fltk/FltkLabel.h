@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class LabelWidget : public Fl_Box {
 public:
@@ -37,4 +37,4 @@ private:
     LabelWidget* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

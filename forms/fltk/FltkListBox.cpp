@@ -1,7 +1,7 @@
 // List boxes and file list boxes: the items shown one a line, texts taken as they are.
 #include "forms/fltk/FltkListBox.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 FltkListBox::FltkListBox(FltkForm& owner, TListControl& list)
     : FltkControl(owner, list), list_(list), widget_(new Fl_Hold_Browser(0, 0, 1, 1)) {
@@ -25,4 +25,4 @@ void FltkListBox::Refresh(Property what) {
     for (const auto& item : list_.Items()) widget_->add(item.c_str());
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

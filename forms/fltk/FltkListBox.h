@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class FltkListBox : public FltkControl {
 public:
@@ -21,4 +21,4 @@ private:
     Fl_Hold_Browser* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -10,7 +10,7 @@
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMemoText.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     end();
@@ -171,7 +171,7 @@ void FltkMemo::ApplyFont() {
 void FltkMemo::Refresh(Property what) {
     if (what != Property::Text || updating_) return;
     const std::string& bytes = memo_.Text();
-    utf8_ = memo_.ShownAsUtf8() && IsValidUtf8(bytes);
+    utf8_ = memo_.ShownAsUtf8() && os::IsValidUtf8(bytes);
     updating_ = true;
     Editor().Buffer().text(ShownText(bytes, utf8_).c_str());
     updating_ = false;
@@ -180,4 +180,4 @@ void FltkMemo::Refresh(Property what) {
     widget_->SyncBar();
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

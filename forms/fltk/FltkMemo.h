@@ -8,7 +8,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // The text area itself; it has no scroll bars of its own.
 class MemoEditor : public Fl_Text_Editor {
@@ -81,4 +81,4 @@ private:
     bool updating_ = false;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 // Code points of the bytes 0x80..0x9F; 0xA0..0xFF are the same numbers as code points.
@@ -105,4 +105,4 @@ MemoBytes BytesOfShown(const std::string& shown, bool utf8) {
     return out;
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // The text the widget shows for a memo's bytes: each CR LF is one line break; with utf8 the
 // bytes are shown as they are, otherwise each byte 0x80..0xFF is one Windows-1252 character
@@ -20,4 +20,4 @@ struct MemoBytes {
 // The bytes of what the widget shows, the inverse of ShownText: each line break becomes CR LF.
 MemoBytes BytesOfShown(const std::string& shown, bool utf8);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 constexpr int kMargin = 12;
@@ -133,4 +133,4 @@ int RunMessageBox(MessageWindow& box, Fl_Window* over, const bool& terminated) {
     return IDOK;
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

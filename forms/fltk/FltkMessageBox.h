@@ -9,7 +9,7 @@
 
 class Fl_Button;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class MessageWindow : public Fl_Double_Window {
 public:
@@ -38,4 +38,4 @@ private:
 // until `terminated` turns true); returns IDOK.
 int RunMessageBox(MessageWindow& box, Fl_Window* over, const bool& terminated);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 std::unique_ptr<Fl_RGB_Image> ImageOf(const Bitmap& bitmap, const Scale& scale) {
     if (bitmap.Width <= 0 || bitmap.Height <= 0) return nullptr;
@@ -32,4 +32,4 @@ FltkPicture::FltkPicture(FltkForm& owner, TImage& image)
     if (const Bitmap* picture = image.Picture()) widget_->Picture(ImageOf(*picture, owner.GetScale()));
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

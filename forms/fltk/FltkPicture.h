@@ -8,7 +8,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class PictureWidget : public Fl_Widget {
 public:
@@ -33,4 +33,4 @@ private:
 // An FLTK image holding a copy of the bitmap, scaled by the factor.
 std::unique_ptr<Fl_RGB_Image> ImageOf(const Bitmap& bitmap, const Scale& scale);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 double Scale::FromResources(const char* resources) {
     if (!resources) return 1.0;
@@ -27,4 +27,4 @@ int Scale::Font(int height) const {
     return static_cast<int>(std::floor(height * Factor() + 1e-9));
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 #include "forms/Geometry.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class Scale : public LayoutScale {
 public:
@@ -18,4 +18,4 @@ public:
     int Font(int height) const;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -8,7 +8,7 @@
 
 #include "forms/fltk/FltkForm.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 namespace {
 constexpr int kThumbWidth = 11;
@@ -115,4 +115,4 @@ void FltkTrackBar::Refresh(Property what) {
     if (what == Property::Position) widget_->redraw();
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -5,7 +5,7 @@
 
 #include "forms/fltk/FltkControl.h"
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 class TrackBarWidget : public Fl_Widget {
 public:
@@ -36,4 +36,4 @@ private:
     TrackBarWidget* widget_;
 };
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

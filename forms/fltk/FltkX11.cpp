@@ -4,7 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 void OpenDisplay() { fl_open_display(); }
 
@@ -23,4 +23,4 @@ void SetWindowFunctions(Fl_Window& window, bool minimise) {
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

@@ -3,7 +3,7 @@
 
 class Fl_Window;
 
-namespace platform::fltk {
+namespace forms::fltk {
 
 // Opens the display FLTK uses, when the program has not opened it yet.
 void OpenDisplay();
@@ -13,4 +13,4 @@ const char* DesktopResources();
 // when asked for, minimise; never maximise or resize.
 void SetWindowFunctions(Fl_Window& window, bool minimise);
 
-}  // namespace platform::fltk
+}  // namespace forms::fltk

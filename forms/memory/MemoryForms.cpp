@@ -1,7 +1,7 @@
 // The memory forms backend: records shows, hides and boxes; the main loop runs the test's session.
 #include "forms/memory/MemoryForms.h"
 
-namespace platform {
+namespace forms {
 
 namespace {
 class NullPeer : public Peer {
@@ -62,4 +62,4 @@ TextExtent MemoryBackend::MeasureText(const FontSpec& font, const std::string& s
 
 void MemoryBackend::Reset() { *this = MemoryBackend(); }
 
-}  // namespace platform
+}  // namespace forms

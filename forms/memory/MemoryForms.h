@@ -7,7 +7,7 @@
 
 #include "forms/Forms.h"
 
-namespace platform {
+namespace forms {
 
 struct ShownBox {
     std::string Text;
@@ -45,4 +45,4 @@ public:
 
 MemoryBackend& Memory();
 
-}  // namespace platform
+}  // namespace forms

@@ -10,7 +10,7 @@
 #include "forms/win32/Win32GroupBox.h"
 #include "forms/win32/Win32MemoText.h"
 
-namespace platform {
+namespace forms {
 
 FormsBackend& Backend() { return win32::Win32(); }
 
@@ -284,4 +284,4 @@ void Win32Forms::TitleChanged(const std::string& title) {
 }
 
 }  // namespace win32
-}  // namespace platform
+}  // namespace forms

@@ -18,7 +18,7 @@
 
 #include "forms/win32/Win32Scale.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 class FormWindow;
 
@@ -71,7 +71,7 @@ private:
     bool started_ = false;
     bool terminated_ = false;
     bool hintsOn_ = false;
-    platform::win32::Scale scale_;
+    forms::win32::Scale scale_;
     HINSTANCE instance_ = nullptr;
     HWND application_ = nullptr;
     HDC measure_ = nullptr;
@@ -82,4 +82,4 @@ private:
 
 Win32Forms& Win32();
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -26,4 +26,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TButton& button) {
     return std::make_unique<ButtonWindow>(form, button);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

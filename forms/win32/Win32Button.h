@@ -5,8 +5,8 @@
 
 #include "forms/win32/Win32Control.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TButton& button);
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TCheckBox& box) {
     return std::make_unique<CheckBoxWindow>(form, box);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

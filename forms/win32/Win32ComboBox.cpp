@@ -6,7 +6,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -104,4 +104,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TComboBox& box) {
     return std::make_unique<ComboWindow>(form, box);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

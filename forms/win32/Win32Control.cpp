@@ -20,7 +20,7 @@
 #include "forms/win32/Win32Picture.h"
 #include "forms/win32/Win32TrackBar.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -261,4 +261,4 @@ std::unique_ptr<ControlWindow> MakeControlWindow(FormWindow& form, TControl& con
     return VisitKind(control, PeerMaker{form});
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

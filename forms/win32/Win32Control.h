@@ -7,7 +7,7 @@
 
 #include "forms/win32/Win32Backend.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 class FormWindow;
 
@@ -68,4 +68,4 @@ protected:
 // Creates the peer of the control's kind.
 std::unique_ptr<ControlWindow> MakeControlWindow(FormWindow& form, TControl& control);
 
-}  // namespace platform::win32
+}  // namespace forms::win32

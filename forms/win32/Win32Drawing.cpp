@@ -1,7 +1,7 @@
 // Fonts, icons and colours of the Win32 windows.
 #include "forms/win32/Win32Drawing.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 COLORREF ToColorRef(Color c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
@@ -25,4 +25,4 @@ HFONT Win32Forms::Font(const FontSpec& font, bool scaled) {
     return made;
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,8 +3,8 @@
 
 #include "forms/win32/Win32Backend.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 COLORREF ToColorRef(Color c);
 
-}  // namespace platform::win32
+}  // namespace forms::win32

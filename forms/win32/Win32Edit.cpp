@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TEdit& edit) {
     return std::make_unique<EditWindow>(form, edit);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -8,7 +8,7 @@
 #include "forms/win32/Win32Control.h"
 #include "forms/win32/Win32Drawing.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 // Menu commands start well above the identifiers that the dialog manager gives Enter and Escape.
@@ -277,4 +277,4 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -8,7 +8,7 @@
 
 #include "forms/win32/Win32Backend.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 class ControlWindow;
 
@@ -63,4 +63,4 @@ private:
     int nextId_ = 100;
 };
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -87,4 +87,4 @@ void RegisterPanelClass(HINSTANCE instance) {
     RegisterClassExA(&panel);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -5,11 +5,11 @@
 
 #include "forms/win32/Win32Control.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TGroupBox& box);
 std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TPanel& panel);
 // The raised panel's own window class.
 void RegisterPanelClass(HINSTANCE instance);
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -5,7 +5,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TLabel& label) {
     return std::make_unique<LabelWindow>(form, label);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

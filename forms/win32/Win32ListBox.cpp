@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -34,4 +34,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TListControl& list) {
     return std::make_unique<ListWindow>(form, list);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -4,7 +4,7 @@
 #include "forms/win32/Win32Form.h"
 #include "forms/win32/Win32MemoText.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TMemo& memo) {
     return std::make_unique<MemoWindow>(form, memo);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -11,7 +11,7 @@
 #include "forms/MemoModel.h"
 #include "os/TextLines.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 const char kMemoClass[] = "KestrixMemo";
 
@@ -203,7 +203,7 @@ private:
         }
         CloseClipboard();
         // Line ends as a loaded file has them, since the field breaks lines only at CR LF.
-        Edited(model_.Insert(NormaliseLineEnds(pasted).Text));
+        Edited(model_.Insert(os::NormaliseLineEnds(pasted).Text));
     }
 
     void KeyDown(WPARAM key) {
@@ -508,4 +508,4 @@ void SetMemoText(HWND memo, const std::string& text) {
     if (Memo* self = MemoOf(memo)) self->SetText(text);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

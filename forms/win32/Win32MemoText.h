@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 // The class name. Styles: WS_VSCROLL for the scroll bar, ES_READONLY, and ES_AUTOHSCROLL for
 // lines that are not wrapped. It notifies its parent with WM_COMMAND EN_CHANGE after each edit
@@ -22,4 +22,4 @@ const std::string& MemoText(HWND memo);
 // Replaces the text (no EN_CHANGE); the caret goes to the start.
 void SetMemoText(HWND memo, const std::string& text);
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,7 +3,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 HWND MessageBoxOwner() {
     HWND active = GetActiveWindow();
@@ -25,4 +25,4 @@ int Win32Forms::MessageBox(const std::string& text, const std::string& caption, 
     return MessageBoxA(owner, text.c_str(), caption.c_str(), type);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

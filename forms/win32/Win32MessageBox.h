@@ -3,10 +3,10 @@
 
 #include "forms/win32/Win32Backend.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 // The window a box belongs to: the active form when it takes input, else the topmost modal
 // form or the main form on screen; nullptr before any is.
 HWND MessageBoxOwner();
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -6,7 +6,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -61,4 +61,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TImage& image) {
     return std::make_unique<PictureWindow>(form, image);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

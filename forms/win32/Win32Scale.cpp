@@ -6,7 +6,7 @@
 #endif
 #include <windows.h>
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 Scale Scale::OfScreen() {
     HDC screen = GetDC(nullptr);
@@ -15,4 +15,4 @@ Scale Scale::OfScreen() {
     return Scale(dpi > 0 ? dpi : 96);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -3,7 +3,7 @@
 
 #include "forms/Geometry.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 class Scale : public LayoutScale {
 public:
@@ -18,4 +18,4 @@ private:
     int dpi_;
 };
 
-}  // namespace platform::win32
+}  // namespace forms::win32

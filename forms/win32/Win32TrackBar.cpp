@@ -5,7 +5,7 @@
 
 #include "forms/win32/Win32Form.h"
 
-namespace platform::win32 {
+namespace forms::win32 {
 
 namespace {
 
@@ -39,4 +39,4 @@ std::unique_ptr<ControlWindow> MakePeer(FormWindow& form, TTrackBar& bar) {
     return std::make_unique<TrackBarWindow>(form, bar);
 }
 
-}  // namespace platform::win32
+}  // namespace forms::win32

@@ -22,7 +22,7 @@
 #include "os/posix/PosixFileIo.h"
 #include "os/posix/SettingsFile.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -207,4 +207,4 @@ std::unique_ptr<KeyHandle> FileKeyStore::OpenOrCreate(const std::string& path) {
     return std::make_unique<FileKeyHandle>(filePath_, path, lockTimeout_);
 }
 
-}  // namespace platform
+}  // namespace os

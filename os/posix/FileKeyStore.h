@@ -7,7 +7,7 @@
 
 #include "os/KeyStore.h"
 
-namespace platform {
+namespace os {
 
 // "<XDG_CONFIG_HOME>/kestrix/settings.reg", or "<home>/.config/kestrix/settings.reg" when the
 // variable is null, empty or relative.
@@ -36,4 +36,4 @@ private:
     std::chrono::milliseconds lockTimeout_;
 };
 
-}  // namespace platform
+}  // namespace os

@@ -2,11 +2,11 @@
 #include "os/KeyStore.h"
 #include "os/posix/FileKeyStore.h"
 
-namespace platform {
+namespace os {
 
 KeyStore& NativeUserKeyStore() {
     static FileKeyStore store(SettingsFilePathFromEnvironment());
     return store;
 }
 
-}  // namespace platform
+}  // namespace os

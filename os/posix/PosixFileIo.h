@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace platform::posix {
+namespace os::posix {
 
 // Owns a descriptor; closes it at the end unless Close ran first.
 class Descriptor {
@@ -37,4 +37,4 @@ private:
 std::string ParentOf(std::string path);
 std::string LastComponentOf(std::string path);
 
-}  // namespace platform::posix
+}  // namespace os::posix

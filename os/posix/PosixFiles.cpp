@@ -20,7 +20,7 @@
 #include "os/Files.h"
 #include "os/posix/PosixFileIo.h"
 
-namespace platform {
+namespace os {
 
 namespace posix {
 
@@ -376,4 +376,4 @@ int ListCurrentFolder(const std::string& folder, const std::string& extension, s
     return readError == 0 ? 0 : FolderChangeCode(readError, folder);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -97,4 +97,4 @@ int StartAndWait(const std::string& program, const std::string& commandLine) {
     return 128 + WTERMSIG(status);
 }
 
-}  // namespace platform
+}  // namespace os

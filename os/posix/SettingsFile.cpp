@@ -9,7 +9,7 @@
 
 #include "os/Ascii.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::string SerialiseSettingsFile(const SettingsContent& content, const std::str
     return bytes;
 }
 
-}  // namespace platform
+}  // namespace os

@@ -8,7 +8,7 @@
 
 #include "os/KeyStore.h"
 
-namespace platform {
+namespace os {
 
 struct SettingsEntry {
     std::string Name;
@@ -55,4 +55,4 @@ std::string SerialiseSettingsFile(const SettingsContent& content, const std::str
 // "\0", "\xHH"); bytes from 0x80 up stand for themselves.
 std::string QuoteSettingsText(std::string_view text);
 
-}  // namespace platform
+}  // namespace os

@@ -9,6 +9,6 @@
 #endif
 #include <windows.h>
 
-// windows.h maps these names to their "A"/"W" forms; ours are plain C++ names (platform::FormatMessage).
+// windows.h maps these names to their "A"/"W" forms; ours are plain C++ names (os::FormatMessage).
 #undef FormatMessage
 #undef MessageBox

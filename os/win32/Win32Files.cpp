@@ -9,7 +9,7 @@
 #include "os/Failure.h"
 #include "os/Files.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -391,4 +391,4 @@ void SortWithoutRegardToCase(std::vector<std::string>& names) {
     });
 }
 
-}  // namespace platform
+}  // namespace os

@@ -6,7 +6,7 @@
 
 #include "os/Files.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 std::string Upper(const std::string& text) {
@@ -20,4 +20,4 @@ bool SameFolderName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && Upper(a) == Upper(b);
 }
 
-}  // namespace platform
+}  // namespace os

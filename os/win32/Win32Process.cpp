@@ -6,7 +6,7 @@
 
 #include "os/Process.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -53,4 +53,4 @@ int StartAndWait(const std::string& program, const std::string& commandLine) {
     return status == 0xFFFFFFFFu ? 255 : static_cast<int>(status);
 }
 
-}  // namespace platform
+}  // namespace os

@@ -8,7 +8,7 @@
 #include "os/Failure.h"
 #include "os/KeyStore.h"
 
-namespace platform {
+namespace os {
 
 namespace {
 
@@ -90,4 +90,4 @@ KeyStore& NativeUserKeyStore() {
     return store;
 }
 
-}  // namespace platform
+}  // namespace os

@@ -1697,13 +1697,13 @@ const unsigned char kAbout2[] = {
 
 const WindowIcon kWindowIcons[kWindowIconCount] = {{16, kIcon16}, {32, kIcon32}, {48, kIcon48}};
 
-const platform::Bitmap& AboutPicture1() {
-    static const platform::Bitmap picture{59, 55, {std::begin(kAbout1), std::end(kAbout1)}};
+const forms::Bitmap& AboutPicture1() {
+    static const forms::Bitmap picture{59, 55, {std::begin(kAbout1), std::end(kAbout1)}};
     return picture;
 }
 
-const platform::Bitmap& AboutPicture2() {
-    static const platform::Bitmap picture{84, 64, {std::begin(kAbout2), std::end(kAbout2)}};
+const forms::Bitmap& AboutPicture2() {
+    static const forms::Bitmap picture{84, 64, {std::begin(kAbout2), std::end(kAbout2)}};
     return picture;
 }
 

@@ -150,7 +150,7 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheCodeDraws) {
 
 TEST(ArtworkTest, WritingIntoAMissingFolderFails) {
     TempFolder temp("kestrix-art");
-    EXPECT_THROW(kestrix::artwork::WriteArtworkFiles(temp / "missing"), platform::Failure);
+    EXPECT_THROW(kestrix::artwork::WriteArtworkFiles(temp / "missing"), os::Failure);
 }
 
 TEST(ArtworkTest, PngFilesDecodeToTheIcon) {
@@ -230,8 +230,8 @@ TEST(ArtworkTest, ProgramPixelsAreTheDrawings) {
         EXPECT_TRUE(Bytes(icon.Rgba, icon.Rgba + drawn.Rgba.size()) == drawn.Rgba);
     }
     struct Case {
-        const platform::Bitmap& Compiled;
-        const platform::Bitmap& Drawn;
+        const forms::Bitmap& Compiled;
+        const forms::Bitmap& Drawn;
         int Width, Height;
     };
     const Case cases[] = {{kestrix::AboutPicture1(), kestrix::artwork::AboutPicture1(), 59, 55},
@@ -273,7 +273,7 @@ TEST(ArtworkTest, IconIsARoundBadgeWithSmoothEdges) {
 
 // The pictures sit on the About window's white: white corners, and a drawing in between.
 TEST(ArtworkTest, AboutPicturesAreDrawingsOnWhite) {
-    for (const platform::Bitmap* picture : {&kestrix::artwork::AboutPicture1(), &kestrix::artwork::AboutPicture2()}) {
+    for (const forms::Bitmap* picture : {&kestrix::artwork::AboutPicture1(), &kestrix::artwork::AboutPicture2()}) {
         SCOPED_TRACE(picture->Width);
         const auto rgb = [&](int x, int y) {
             const std::uint8_t* p = &picture->Rgb[(std::size_t(y) * picture->Width + x) * 3];

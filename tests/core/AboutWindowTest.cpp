@@ -31,8 +31,8 @@ TEST_F(AboutWindowTest, ShowsTheSameWebAddressesAsTheLaunchScriptsBanner) {
 
 TEST_F(AboutWindowTest, TheNewsLineShowsOneAmpersandAndThePicturesFitTheirAreas) {
     RunProgram([] {
-        EXPECT_EQ(platform::ShownCaption(Aboutform->Label3->Text()), "All the latest news & downloads can be found at:");
-        for (const platform::TImage* image : {Aboutform->Image1, Aboutform->Image2}) {
+        EXPECT_EQ(forms::ShownCaption(Aboutform->Label3->Text()), "All the latest news & downloads can be found at:");
+        for (const forms::TImage* image : {Aboutform->Image1, Aboutform->Image2}) {
             ASSERT_NE(image->Picture(), nullptr) << image->Name();
             EXPECT_LE(image->Picture()->Width, image->Bounds().Width) << image->Name();
             EXPECT_LE(image->Picture()->Height, image->Bounds().Height) << image->Name();
@@ -46,9 +46,9 @@ TEST_F(AboutWindowTest, OkAndTheCloseBoxHideItAndEnterPressesOk) {
     RunProgram([] {
         ClickMenu("About2");
         EXPECT_EQ(Aboutform->Focused(), Aboutform->Button1);
-        Aboutform->UserKey(platform::TForm::Key::Escape);
+        Aboutform->UserKey(forms::TForm::Key::Escape);
         EXPECT_TRUE(Aboutform->Visible());
-        Aboutform->UserKey(platform::TForm::Key::Enter);
+        Aboutform->UserKey(forms::TForm::Key::Enter);
         EXPECT_FALSE(Aboutform->Visible());
         ClickMenu("About2");
         Aboutform->UserClose();

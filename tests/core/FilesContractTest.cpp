@@ -120,16 +120,16 @@ std::string LookAround() {
 std::string ReadOutcome() {
     try {
         return "'" + ReadAsMemo(kName, kMemoLimit) + "'";
-    } catch (const platform::Failure& failure) {
+    } catch (const os::Failure& failure) {
         return failure.what();
     }
 }
 
-std::string ReplaceOutcome(platform::AtLink links) {
+std::string ReplaceOutcome(os::AtLink links) {
     try {
         ReplaceAs(kName, "new", links);
         return "";
-    } catch (const platform::Failure& failure) {
+    } catch (const os::Failure& failure) {
         return failure.what();
     }
 }
@@ -176,9 +176,9 @@ TEST_P(FilesContractTest, EachUseMeetsTheKindAsTheRulesSay) {
     };
     const Use uses[] = {
         {"read", ReadOutcome, row.Read, ""},
-        {"write through", [] { return ReplaceOutcome(platform::AtLink::WriteThrough); }, row.Through,
+        {"write through", [] { return ReplaceOutcome(os::AtLink::WriteThrough); }, row.Through,
          row.AfterThrough},
-        {"replace link", [] { return ReplaceOutcome(platform::AtLink::Replace); }, row.Replaced, row.AfterReplaced},
+        {"replace link", [] { return ReplaceOutcome(os::AtLink::Replace); }, row.Replaced, row.AfterReplaced},
     };
     for (const auto& use : uses) {
         SCOPED_TRACE(use.Name);

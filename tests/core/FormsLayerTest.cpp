@@ -14,7 +14,8 @@
 namespace kestrix::test {
 namespace {
 
-using namespace platform;
+using namespace forms;
+using namespace os;
 
 // A window with one control of each kind that takes input, and a record of the handlers run.
 class SmallForm : public TForm {

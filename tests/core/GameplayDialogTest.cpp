@@ -12,7 +12,7 @@
 namespace kestrix::test {
 namespace {
 
-using platform::TCheckBox;
+using forms::TCheckBox;
 
 class GameplayDialogTest : public ProgramTest {
 protected:
@@ -25,10 +25,10 @@ protected:
     }
     static void Open() { ASSERT_TRUE(ClickMenu("GameplaySettings1")); }
     // The writes of the last OK: its twenty-four, in order.
-    std::vector<platform::MemoryKeyStore::Write> LastOkWrites() const {
+    std::vector<os::MemoryKeyStore::Write> LastOkWrites() const {
         const auto& writes = keys_.Writes();
         if (writes.size() < 24) return {};
-        return std::vector<platform::MemoryKeyStore::Write>(writes.end() - 24, writes.end());
+        return std::vector<os::MemoryKeyStore::Write>(writes.end() - 24, writes.end());
     }
 };
 
@@ -36,11 +36,11 @@ TEST_F(GameplayDialogTest, AfterStartItShowsTheResetValues) {
     RunProgram([] {
         Open();
         for (const auto& flag : kDeathmatchFlags) EXPECT_EQ(Box(flag)->Checked(), flag.TickedAtDesign) << flag.Name;
-        for (platform::TTrackBar* bar : {Gameplaysettings->Fragbar, Gameplaysettings->Timebar}) {
+        for (forms::TTrackBar* bar : {Gameplaysettings->Fragbar, Gameplaysettings->Timebar}) {
             EXPECT_EQ(bar->Position(), 1) << bar->Name();  // the reset's "0" brought into range
             EXPECT_FALSE(bar->Enabled()) << bar->Name();
         }
-        for (platform::TLabel* label : {Gameplaysettings->Fragnumber, Gameplaysettings->Timenumber}) {
+        for (forms::TLabel* label : {Gameplaysettings->Fragnumber, Gameplaysettings->Timenumber}) {
             EXPECT_EQ(label->Text(), "0") << label->Name();
             EXPECT_FALSE(label->Enabled()) << label->Name();
         }
@@ -80,8 +80,8 @@ TEST_P(OkButtonTest, WritesTheTwentyFourValuesWithTotalLast) {
         EXPECT_EQ(writes[i].Name, kDeathmatchFlags[i].Name);
         EXPECT_EQ(writes[i].Text, ticked[i] ? "1" : "0") << writes[i].Name;
     }
-    const std::vector<platform::MemoryKeyStore::Write> limits(writes.begin() + 19, writes.end());
-    EXPECT_EQ(limits, (std::vector<platform::MemoryKeyStore::Write>{{Value::Fragcheckbox, c.Fragcheckbox},
+    const std::vector<os::MemoryKeyStore::Write> limits(writes.begin() + 19, writes.end());
+    EXPECT_EQ(limits, (std::vector<os::MemoryKeyStore::Write>{{Value::Fragcheckbox, c.Fragcheckbox},
                                                                     {Value::Fragbar, c.Fragbar},
                                                                     {Value::Timecheckbox, c.Timecheckbox},
                                                                     {Value::Timebar, c.Timebar},
@@ -190,7 +190,7 @@ TEST_F(GameplayDialogTest, AFailedWriteKeepsTheEarlierWritesAndTheDialogOpen) {
 
 TEST_F(GameplayDialogTest, KeysPressOnlyTheFocusedButtonAndAltLettersTheirButtons) {
     RunProgram([this] {
-        using Key = platform::TForm::Key;
+        using Key = forms::TForm::Key;
         Open();
         auto& dialog = *Gameplaysettings;
         dialog.UserKey(Key::Escape);
@@ -233,7 +233,7 @@ class GameplayLoadTest : public GameplayDialogTest, public ::testing::WithParamI
 TEST_P(GameplayLoadTest, TakesTheStoredTextsAsTheDialogReadsThem) {
     const auto& c = GetParam();
     for (const auto& [name, text] : c.Stored) Store(name, text);
-    platform::TApplication application;
+    forms::TApplication application;
     TGameplaysettings dialog;
     EXPECT_EQ(dialog.Fragbar->Position(), c.FragPosition);
     EXPECT_EQ(dialog.Fragnumber->Text(), c.FragNumber);
@@ -263,11 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameplayDialogTest, ALimitThatIsNoIntegerFailsTheLoad) {
     for (const char* text : {"abc", "", "1.5", " 7", "99999999999"}) {
         Store(Value::Timebar, text);
-        platform::TApplication application;
+        forms::TApplication application;
         try {
             TGameplaysettings dialog;
             ADD_FAILURE() << "no failure for [" << text << "]";
-        } catch (const platform::Failure& failure) {
+        } catch (const os::Failure& failure) {
             EXPECT_EQ(std::string(failure.what()), "'" + std::string(text) + "' is not a valid integer value");
         }
         EXPECT_EQ(keys_.OpenHandles(), 0u);

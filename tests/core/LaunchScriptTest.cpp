@@ -44,8 +44,8 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class LaunchScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::InstallUserKeyStore(&keys_); }
-    void TearDown() override { platform::InstallUserKeyStore(nullptr); }
+    void SetUp() override { os::InstallUserKeyStore(&keys_); }
+    void TearDown() override { os::InstallUserKeyStore(nullptr); }
 
     void Store(const std::string& name, const std::string& text) {
         SettingsStore store;
@@ -75,7 +75,7 @@ protected:
         return Joined(lines);
     }
 
-    platform::MemoryKeyStore keys_;
+    os::MemoryKeyStore keys_;
 };
 
 TEST_F(LaunchScriptTest, AddressLinesFillTheFrame) {

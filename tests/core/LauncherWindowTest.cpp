@@ -131,7 +131,7 @@ class SliderLabelTest : public LauncherWindowTest, public ::testing::WithParamIn
 TEST_P(SliderLabelTest, ShowsThePositionTheUserMovedTo) {
     const auto& c = GetParam();
     RunProgram([&] {
-        auto* slider = static_cast<platform::TTrackBar*>(MapBox->FindControl(c.Slider));
+        auto* slider = static_cast<forms::TTrackBar*>(MapBox->FindControl(c.Slider));
         ASSERT_TRUE(slider->UserMoveTo(c.MoveTo));
         EXPECT_EQ(MapBox->FindControl(c.Label)->Text(), c.Shown);
     });
@@ -175,7 +175,7 @@ class LauncherMenuTest : public LauncherWindowTest, public ::testing::WithParamI
 TEST_P(LauncherMenuTest, ShowsItsWindowModallyAndTheLauncherTakesNoInputMeanwhile) {
     RunProgram([&] {
         ASSERT_TRUE(ClickMenu(GetParam().Item));
-        platform::TForm* shown = platform::Application->ActiveModal();
+        forms::TForm* shown = forms::Application->ActiveModal();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->Name(), GetParam().Form);
         EXPECT_FALSE(MapBox->Button1->UserClick());
@@ -196,11 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Items, LauncherMenuTest,
 TEST_F(LauncherWindowTest, ViewAndGameplaySettingsOpenTheOneDialogWithItsState) {
     RunProgram([] {
         ASSERT_TRUE(MapBox->Button2->UserClick());
-        ASSERT_EQ(platform::Application->ActiveModal(), Gameplaysettings);
+        ASSERT_EQ(forms::Application->ActiveModal(), Gameplaysettings);
         ASSERT_TRUE(Gameplaysettings->Quaddrop->UserToggle());
         ASSERT_TRUE(Gameplaysettings->Cancelbutton->UserClick());
         ASSERT_TRUE(ClickMenu("GameplaySettings1"));
-        EXPECT_EQ(platform::Application->ActiveModal(), Gameplaysettings);
+        EXPECT_EQ(forms::Application->ActiveModal(), Gameplaysettings);
         EXPECT_TRUE(Gameplaysettings->Quaddrop->Checked());
     });
 }

@@ -11,8 +11,8 @@
 namespace kestrix::test {
 namespace {
 
-using platform::TControl;
-using platform::TForm;
+using forms::TControl;
+using forms::TForm;
 
 // What is wrong with one window's layout, a line per fault. Labels take their size when their
 // window is realised, so the window is realised first.
@@ -36,8 +36,8 @@ std::vector<std::string> LayoutFaults(TForm& form) {
             b.Height <= 0) {
             faults.push_back(where + ": outside its parent");
         }
-        if (control.Kind() == platform::ControlKind::Label) {
-            const auto& label = static_cast<const platform::TLabel&>(control);
+        if (control.Kind() == forms::ControlKind::Label) {
+            const auto& label = static_cast<const forms::TLabel&>(control);
             const auto fitted = label.FittedBounds();
             if (!label.AutoSize || fitted.Width != b.Width || fitted.Height != b.Height) {
                 faults.push_back(where + ": not sized to its text");
@@ -76,7 +76,7 @@ class LayoutTest : public ProgramTest {};
 TEST_F(LayoutTest, EveryWindowsLayoutHoldsAndItsTabChainIsTheDesignedOne) {
     std::vector<std::string> forms;
     RunProgram([&] {
-        for (const auto& form : platform::Application->Forms()) {
+        for (const auto& form : forms::Application->Forms()) {
             forms.push_back(form->Name());
             EXPECT_EQ(LayoutFaults(*form), std::vector<std::string>{}) << form->Name();
             const auto chain = TabChains().find(form->Name());
@@ -97,7 +97,7 @@ TEST_F(LayoutTest, ALabelResizesToTheTextThatAHandlerGivesIt) {
         ClickMenu("GameplaySettings1");
         Gameplaysettings->Fragcheckbox->UserToggle();
         Gameplaysettings->Fragbar->UserMoveTo(99);
-        for (const auto& form : platform::Application->Forms()) {
+        for (const auto& form : forms::Application->Forms()) {
             EXPECT_EQ(LayoutFaults(*form), std::vector<std::string>{}) << form->Name();
         }
     });

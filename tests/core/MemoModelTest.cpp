@@ -8,7 +8,7 @@
 
 namespace {
 
-using platform::MemoModel;
+using forms::MemoModel;
 using Move = MemoModel::Move;
 
 MemoModel::Metrics Even(int width = 10) {

@@ -35,33 +35,33 @@ inline std::string Describe(const std::string& caption, const std::string& text,
 }
 // The application error box for a failure's message.
 inline std::string ErrorBox(const std::string& message) {
-    return Describe(kTitle, message + ".", platform::MB_OK | platform::MB_ICONSTOP);
+    return Describe(kTitle, message + ".", forms::MB_OK | forms::MB_ICONSTOP);
 }
 // One of the program's own messages.
-inline std::string OwnBox(const std::string& text) { return Describe("Error", text, platform::MB_OK); }
+inline std::string OwnBox(const std::string& text) { return Describe("Error", text, forms::MB_OK); }
 
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Memory().Reset();
-        platform::InstallUserKeyStore(&keys_);
-        platform::Memory().OnBox = [this](const platform::ShownBox&) {
+        forms::Memory().Reset();
+        os::InstallUserKeyStore(&keys_);
+        forms::Memory().OnBox = [this](const forms::ShownBox&) {
             openHandlesAtBoxes_.push_back(keys_.OpenHandles());
         };
         folder_.emplace("kestrix-windows");
         dir_ = folder_->Path();
     }
     void TearDown() override {
-        platform::InstallUserKeyStore(nullptr);
+        os::InstallUserKeyStore(nullptr);
         folder_.reset();
-        platform::Memory().Reset();
+        forms::Memory().Reset();
     }
 
     // Runs the whole program from start-up to its end; the session is what the user does
     // while the main loop runs (the windows exist only then). Returns the program's status.
     int RunProgram(const std::function<void()>& session = [] {}) {
         sessionRan_ = false;
-        platform::Memory().Session = [this, session] {
+        forms::Memory().Session = [this, session] {
             sessionRan_ = true;
             session();
         };
@@ -69,7 +69,7 @@ protected:
     }
 
     void Store(const std::string& name, const std::string& text) {
-        keys_.PutRaw(name, platform::RawValue{platform::ValueType::String, text});
+        keys_.PutRaw(name, os::RawValue{os::ValueType::String, text});
     }
     std::string Stored(const std::string& name) const {
         const auto value = keys_.Peek(name);
@@ -105,7 +105,7 @@ protected:
     // Every message and error box shown so far, one line each.
     static std::vector<std::string> Boxes() {
         std::vector<std::string> lines;
-        for (const auto& box : platform::Memory().Boxes) lines.push_back(Describe(box.Caption, box.Text, box.Flags));
+        for (const auto& box : forms::Memory().Boxes) lines.push_back(Describe(box.Caption, box.Text, box.Flags));
         return lines;
     }
     // Whether every box came up with the Settings store closed.
@@ -118,11 +118,11 @@ protected:
 
     // The launcher's menu item of that name, clicked by the user.
     static bool ClickMenu(const std::string& item) {
-        platform::TMenuItem* found = MapBox->Menu->Find(item);
+        forms::TMenuItem* found = MapBox->Menu->Find(item);
         return found != nullptr && found->UserClick();
     }
 
-    platform::MemoryKeyStore keys_;
+    os::MemoryKeyStore keys_;
     bool sessionRan_ = false;
     std::vector<std::size_t> openHandlesAtBoxes_;
 

@@ -18,7 +18,7 @@ class RosterEditorTest : public ProgramTest {
 protected:
     // The mod folder as the program forms it from a game directory in the temporary folder.
     std::string ModFolder(const std::string& game) const {
-        return PathOf(game) + platform::SubPathSeparator() + "tavrin";
+        return PathOf(game) + os::SubPathSeparator() + "tavrin";
     }
     std::string Roster(const std::string& game) const { return ReadBytes(game + "/tavrin/bot.cfg"); }
     void WriteRoster(const std::string& game, const std::string& bytes) const {

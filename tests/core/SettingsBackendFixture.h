@@ -21,11 +21,11 @@ namespace kestrix::test {
 class SettingsBackend {
 public:
     virtual ~SettingsBackend() = default;
-    virtual platform::KeyStore& Store() = 0;
+    virtual os::KeyStore& Store() = 0;
     // Stores a value of any type in the Settings key, as some other program might have.
-    virtual void PutRaw(const std::string& name, const platform::RawValue& value) = 0;
+    virtual void PutRaw(const std::string& name, const os::RawValue& value) = 0;
     // What the Settings key holds under the name now.
-    virtual std::optional<platform::RawValue> Peek(const std::string& name) = 0;
+    virtual std::optional<os::RawValue> Peek(const std::string& name) = 0;
 };
 
 struct BackendMaker {
@@ -36,7 +36,7 @@ struct BackendMaker {
 // One stored kind of the reading rule, with how the settings file spells the same value.
 struct ReadingCase {
     std::string Label;
-    std::optional<platform::RawValue> Stored;  // nullopt: no value of that name
+    std::optional<os::RawValue> Stored;  // nullopt: no value of that name
     std::string FileLine;                      // the value's line in the settings file
     std::optional<std::string> Read;           // what ReadValue gives; nullopt: it fails
 };
@@ -46,8 +46,8 @@ inline std::string Bytes(const char* text, std::size_t size) { return std::strin
 
 // Every kind the reading rule tells apart, stored under Quakelocation and read with default "dflt".
 inline const std::vector<ReadingCase>& ReadingCases() {
-    using platform::RawValue;
-    namespace Type = platform::ValueType;
+    using os::RawValue;
+    namespace Type = os::ValueType;
     static const std::vector<ReadingCase> cases = {
         {"Missing", std::nullopt, "", "dflt"},
         {"String", RawValue{Type::String, "C:\\Games\\Quake2"}, R"("Quakelocation"="C:\\Games\\Quake2")",
@@ -86,10 +86,10 @@ class BackendTest {
 protected:
     void Install(const BackendMaker& maker) {
         backend_ = maker.Make();
-        platform::InstallUserKeyStore(&backend_->Store());
+        os::InstallUserKeyStore(&backend_->Store());
     }
     void Uninstall() {
-        platform::InstallUserKeyStore(nullptr);
+        os::InstallUserKeyStore(nullptr);
         backend_.reset();
     }
     SettingsBackend& Backend() { return *backend_; }
@@ -119,7 +119,7 @@ inline std::string BackendTestName(const testing::TestParamInfo<BackendMaker>& i
 
 }  // namespace kestrix::test
 
-namespace platform {
+namespace os {
 inline bool operator==(const RawValue& a, const RawValue& b) { return a.Type == b.Type && a.Data == b.Data; }
 inline std::ostream& operator<<(std::ostream& out, const RawValue& v) {
     out << "type " << v.Type << " data \"";
@@ -131,4 +131,4 @@ inline std::ostream& operator<<(std::ostream& out, const RawValue& v) {
     }
     return out << '"';
 }
-}  // namespace platform
+}  // namespace os

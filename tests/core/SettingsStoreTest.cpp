@@ -12,12 +12,12 @@
 namespace kestrix::test {
 namespace {
 
-using platform::RawValue;
-namespace Type = platform::ValueType;
+using os::RawValue;
+namespace Type = os::ValueType;
 
 // The reset's writes as the start-up reset lays them down: these names, in this order, and
 // only Weaponsstay, Instantpowerups and Spawnfurthest set to "1".
-const std::vector<platform::MemoryKeyStore::Write> kExpectedReset = {
+const std::vector<os::MemoryKeyStore::Write> kExpectedReset = {
     {"Nohealth", "0"},     {"Nopowerups", "0"},    {"Weaponsstay", "1"},       {"Nofallingdamage", "0"},
     {"Instantpowerups", "1"}, {"Samemap", "0"},    {"Teamsbyskin", "0"},       {"Teamsbymodel", "0"},
     {"Nofriendlyfire", "0"}, {"Forcerespawn", "0"}, {"Spawnfurthest", "1"},    {"Noarmour", "0"},
@@ -34,12 +34,12 @@ std::string ReadFailure(const std::string& name) {
 
 class MemorySettingsBackend : public SettingsBackend {
 public:
-    platform::KeyStore& Store() override { return store_; }
+    os::KeyStore& Store() override { return store_; }
     void PutRaw(const std::string& name, const RawValue& value) override { store_.PutRaw(name, value); }
     std::optional<RawValue> Peek(const std::string& name) override { return store_.Peek(name); }
 
 private:
-    platform::MemoryKeyStore store_;
+    os::MemoryKeyStore store_;
 };
 
 const BackendMaker kMemoryBackend{"Memory", [] { return std::make_unique<MemorySettingsBackend>(); }};
@@ -106,8 +106,8 @@ TEST_P(SettingsBackendTest, WritesBeforeAFailureAreKeptByTheDestructor) {
         SettingsStore store;
         store.Open();
         store.WriteValue(Value::Fragbar, "7");
-        throw platform::Failure("a later step failed");
-    } catch (const platform::Failure&) {
+        throw os::Failure("a later step failed");
+    } catch (const os::Failure&) {
     }
     EXPECT_EQ(Backend().Peek(Value::Fragbar), (RawValue{Type::String, "7"}));
 }
@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Memory, SettingsBackendTest, testing::Values(kMemoryBac
 // What only the memory backend can show: the order of the writes and injected failures.
 class SettingsStoreTest : public testing::Test {
 protected:
-    void SetUp() override { platform::InstallUserKeyStore(&store_); }
-    void TearDown() override { platform::InstallUserKeyStore(nullptr); }
-    platform::MemoryKeyStore store_;
+    void SetUp() override { os::InstallUserKeyStore(&store_); }
+    void TearDown() override { os::InstallUserKeyStore(nullptr); }
+    os::MemoryKeyStore store_;
 };
 
 TEST_F(SettingsStoreTest, ResetIsOneOpeningOfTheKeyWithTheWritesInOrder) {
@@ -141,7 +141,7 @@ TEST_F(SettingsStoreTest, FailureAtTheNthWriteKeepsTheFirstNMinusOneAndReleasesT
         store_.FailAtWrite(nth);
         EXPECT_EQ(FailureOf(ResetGameplayValues),
                   "Failed to set data for '" + std::string(kExpectedReset[nth - 1].Name) + "'");
-        const std::vector<platform::MemoryKeyStore::Write> before(kExpectedReset.begin(), kExpectedReset.begin() + nth - 1);
+        const std::vector<os::MemoryKeyStore::Write> before(kExpectedReset.begin(), kExpectedReset.begin() + nth - 1);
         EXPECT_EQ(store_.Writes(), before);
         for (std::size_t i = nth - 1; i < kExpectedReset.size(); ++i)
             EXPECT_EQ(store_.Peek(kExpectedReset[i].Name), (RawValue{Type::String, "9"})) << kExpectedReset[i].Name;
@@ -172,7 +172,7 @@ TEST_F(SettingsStoreTest, DestructorClosesAStoreLeftOpenAndDropsItsCloseFailure)
     {
         SettingsStore store;
         store.Open();
-        EXPECT_THROW(store.Close(), platform::Failure);
+        EXPECT_THROW(store.Close(), os::Failure);
     }
     EXPECT_EQ(store_.Closes(), 2u);
 }

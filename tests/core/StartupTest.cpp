@@ -15,7 +15,7 @@
 namespace kestrix::test {
 namespace {
 
-using platform::Memory;
+using forms::Memory;
 
 class StartupTest : public ProgramTest {};
 
@@ -34,7 +34,7 @@ TEST_F(StartupTest, FirstRunStoresTheSentinelAndWarnsBeforeTheLauncherIsOnScreen
     EXPECT_EQ(Stored(Value::Quakelocation), " ");
     EXPECT_EQ(fieldText, "None Specified");
     EXPECT_TRUE(launcherOnScreen);
-    ASSERT_EQ(Boxes(), std::vector<std::string>{Describe("Quake2 directory message", kWarning, platform::MB_OK)});
+    ASSERT_EQ(Boxes(), std::vector<std::string>{Describe("Quake2 directory message", kWarning, forms::MB_OK)});
     EXPECT_TRUE(Memory().Boxes[0].FormsOnScreen.empty());
     EXPECT_TRUE(StoreClosedAtEveryBox());
     // The reset stored all twenty-four gameplay values.
@@ -100,7 +100,7 @@ TEST_F(StartupTest, ASecondRunResetsTheGameplayValuesAndKeepsTheLocation) {
 // A failure while the windows are created: the error box alone, no window, no main loop.
 struct CreationFailureCase {
     const char* Label;
-    std::function<void(platform::MemoryKeyStore&)> Arrange;
+    std::function<void(os::MemoryKeyStore&)> Arrange;
     std::string Message;
 };
 
@@ -122,22 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, CreationFailureTest,
     ::testing::Values(
         CreationFailureCase{"ResetWrite",
-                            [](platform::MemoryKeyStore& keys) { keys.FailSet(Value::Spawnfurthest); },
+                            [](os::MemoryKeyStore& keys) { keys.FailSet(Value::Spawnfurthest); },
                             "Failed to set data for 'Spawnfurthest'"},
         CreationFailureCase{"LocationOfAnotherType",
-                            [](platform::MemoryKeyStore& keys) {
-                                keys.PutRaw(Value::Quakelocation, {platform::ValueType::Dword, std::string("\x2a\0\0\0", 4)});
+                            [](os::MemoryKeyStore& keys) {
+                                keys.PutRaw(Value::Quakelocation, {os::ValueType::Dword, std::string("\x2a\0\0\0", 4)});
                             },
                             "Invalid data type for 'Quakelocation'"},
         CreationFailureCase{"GameplayLoad",
-                            [](platform::MemoryKeyStore& keys) { keys.FailQuery(Value::Timebar); },
+                            [](os::MemoryKeyStore& keys) { keys.FailQuery(Value::Timebar); },
                             "Failed to get data for 'Timebar'"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(StartupTest, AResetFailureKeepsTheWritesBeforeItAndCreatesNoLaterWindow) {
     keys_.FailAtWrite(5);
     RunProgram();
-    const std::vector<platform::MemoryKeyStore::Write> firstFour(keys_.Writes().begin(), keys_.Writes().end());
+    const std::vector<os::MemoryKeyStore::Write> firstFour(keys_.Writes().begin(), keys_.Writes().end());
     ASSERT_EQ(firstFour.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(firstFour[i].Name, kResetTable[i].Name);
     // The location dialog, created second, never ran its location check.
@@ -164,9 +164,9 @@ TEST_F(StartupTest, RunsFromStartUpThroughEveryWindowToExit) {
         EXPECT_TRUE(MorvanelReadMeForm->Button1->UserClick());
         EXPECT_TRUE(ClickMenu("About2"));
         EXPECT_TRUE(Aboutform->Button1->UserClick());
-        EXPECT_EQ(platform::Application->ActiveModal(), nullptr);
+        EXPECT_EQ(forms::Application->ActiveModal(), nullptr);
         EXPECT_TRUE(ClickMenu("Exit1"));
-        exited = platform::Application->Terminated();
+        exited = forms::Application->Terminated();
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(exited);
@@ -177,7 +177,7 @@ TEST_F(StartupTest, RunsFromStartUpThroughEveryWindowToExit) {
 }
 
 // A font as the backend opens it.
-std::string FontKey(const platform::FontSpec& font) {
+std::string FontKey(const forms::FontSpec& font) {
     return font.Face + " " + std::to_string(font.Height) + (font.Bold ? " bold" : "");
 }
 
@@ -188,7 +188,7 @@ TEST_F(StartupTest, UntilADialogIsFirstShownOnlyTheLaunchersLabelsAreMeasured) {
     RunProgram([&] {
         for (const auto& font : Memory().Measured) atStart.insert(FontKey(font));
         for (const auto& control : MapBox->Controls()) {
-            if (control->Kind() == platform::ControlKind::Label) launcher.insert(FontKey(control->EffectiveFont()));
+            if (control->Kind() == forms::ControlKind::Label) launcher.insert(FontKey(control->EffectiveFont()));
         }
         ClickMenu("About2");
         for (const auto& font : Memory().Measured) afterAbout.insert(FontKey(font));
@@ -203,10 +203,10 @@ TEST_F(StartupTest, TheCloseBoxEndsTheProgramFromTheLauncherAndOnlyHidesADialog)
     RunProgram([&] {
         ClickMenu("Options1");
         Settings->UserClose();
-        endedByDialog = platform::Application->Terminated();
+        endedByDialog = forms::Application->Terminated();
         EXPECT_FALSE(Settings->Visible());
         MapBox->UserClose();
-        endedByLauncher = platform::Application->Terminated();
+        endedByLauncher = forms::Application->Terminated();
     });
     EXPECT_FALSE(endedByDialog);
     EXPECT_TRUE(endedByLauncher);

@@ -11,15 +11,15 @@ namespace kestrix::test {
 
 // As the memo reads: "Cannot open file %s", with no limit of its own.
 inline std::string ReadAsMemo(const std::string& name, std::uint64_t limit = UINT64_MAX) {
-    return platform::ReadWholeFile(name, limit, platform::FormatMessage("Cannot open file %s", name),
+    return os::ReadWholeFile(name, limit, os::FormatMessage("Cannot open file %s", name),
                                    "Text exceeds memo capacity");
 }
 
 // As the roster (links written through) or the launch script (links replaced) is written.
 inline void ReplaceAs(const std::string& name, const std::string& bytes,
-                      platform::AtLink links = platform::AtLink::WriteThrough) {
-    platform::ReplaceWholeFile(name, bytes,
-                               platform::ReplaceRule{platform::FormatMessage("Cannot create file %s", name),
+                      os::AtLink links = os::AtLink::WriteThrough) {
+    os::ReplaceWholeFile(name, bytes,
+                               os::ReplaceRule{os::FormatMessage("Cannot create file %s", name),
                                                      "Stream write error", links});
 }
 

@@ -19,8 +19,8 @@
 
 namespace fltktest {
 
-using namespace platform;
-using namespace platform::fltk;
+using namespace forms;
+using namespace forms::fltk;
 
 inline FltkForm& FormPeer(const TForm& form) { return *static_cast<FltkForm*>(form.FormPeer()); }
 inline Fl_Double_Window& WindowOf(const TForm& form) { return FormPeer(form).Window(); }

@@ -71,7 +71,7 @@ inline std::string ReadFileBytes(const std::string& path) {
 }
 
 inline constexpr char kFirstRunWarning[] = "Please input the location of the Quake2 directory in Settings-Options";
-inline std::string FirstRunBox() { return Describe("Quake2 directory message", kFirstRunWarning, platform::MB_OK); }
+inline std::string FirstRunBox() { return Describe("Quake2 directory message", kFirstRunWarning, forms::MB_OK); }
 inline std::string CantFindBox() {
     return OwnBox("Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location");
 }
@@ -105,7 +105,7 @@ using Session = std::function<void(Findings&)>;
 
 // Session steps, as the user does them.
 inline bool ClickMenu(const std::string& item) {
-    platform::TMenuItem* found = MapBox->Menu->Find(item);
+    forms::TMenuItem* found = MapBox->Menu->Find(item);
     return found != nullptr && found->UserClick();
 }
 inline void StorePath(const std::string& location) {
@@ -122,13 +122,13 @@ inline void PressGameplayOk() {
 // Closes whatever dialog is still open and ends the program by "File" > "Exit", noting when
 // the launcher no longer answers.
 inline void ExitProgram(Findings& findings) {
-    for (platform::TForm* open = platform::Application->ActiveModal(); open && open != MapBox;
-         open = platform::Application->ActiveModal()) {
+    for (forms::TForm* open = forms::Application->ActiveModal(); open && open != MapBox;
+         open = forms::Application->ActiveModal()) {
         open->UserClose();
         if (open->Visible()) break;
     }
     findings.Check("the launcher takes input", MapBox->AcceptsInput(), true);
-    findings.Check("File > Exit", ClickMenu("Exit1") && platform::Application->Terminated(), true);
+    findings.Check("File > Exit", ClickMenu("Exit1") && forms::Application->Terminated(), true);
 }
 inline std::string Printed(const Boxes& boxes) { return ::testing::PrintToString(boxes); }
 
@@ -142,11 +142,11 @@ protected:
         // not be shows up in the snapshots.
         ASSERT_EQ(::chdir(MakeFolder("start").c_str()), 0);
         UseConfigFolder(MakeFolder("config"));
-        platform::Memory().Reset();
+        forms::Memory().Reset();
     }
     void TearDown() override {
-        platform::InstallUserKeyStore(nullptr);
-        platform::Memory().Reset();
+        os::InstallUserKeyStore(nullptr);
+        forms::Memory().Reset();
         if (previousXdg_) {
             ::setenv("XDG_CONFIG_HOME", previousXdg_->c_str(), 1);
         } else {
@@ -159,10 +159,10 @@ protected:
     // The lock timeout is the store's own unless a test shortens it (its length is the
     // store tests' business; here only its message matters).
     void UseConfigFolder(const std::string& folder,
-                         std::chrono::milliseconds lockTimeout = platform::FileKeyStore::kDefaultLockTimeout) {
+                         std::chrono::milliseconds lockTimeout = os::FileKeyStore::kDefaultLockTimeout) {
         ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        store_ = std::make_unique<platform::FileKeyStore>(platform::SettingsFilePathFromEnvironment(), lockTimeout);
-        platform::InstallUserKeyStore(store_.get());
+        store_ = std::make_unique<os::FileKeyStore>(os::SettingsFilePathFromEnvironment(), lockTimeout);
+        os::InstallUserKeyStore(store_.get());
     }
     const std::string& SettingsFile() const { return store_->FilePath(); }
     std::string SettingsFolder() const { return SettingsFile().substr(0, SettingsFile().rfind('/')); }
@@ -172,10 +172,10 @@ protected:
 
     // A stored text as the file holds it; nullopt when absent, "(corrupt)" when it does not parse.
     std::optional<std::string> Stored(const std::string& name) const {
-        const auto parsed = platform::ParseSettingsFile(SettingsBytes(), kSettingsKeyPath);
-        if (std::holds_alternative<platform::SettingsFileError>(parsed)) return std::string("(corrupt)");
-        for (const auto& entry : std::get<platform::SettingsContent>(parsed).Entries)
-            if (platform::SameValueName(entry.Name, name)) return entry.Value.Data;
+        const auto parsed = os::ParseSettingsFile(SettingsBytes(), kSettingsKeyPath);
+        if (std::holds_alternative<os::SettingsFileError>(parsed)) return std::string("(corrupt)");
+        for (const auto& entry : std::get<os::SettingsContent>(parsed).Entries)
+            if (os::SameValueName(entry.Name, name)) return entry.Value.Data;
         return std::nullopt;
     }
 
@@ -268,17 +268,17 @@ protected:
 
 private:
     Outcome RunHere(const Session& session, const std::function<void()>& beforeStart) {
-        platform::Memory().Reset();
+        forms::Memory().Reset();
         Outcome outcome;
         outcome.Ran = true;
         Findings findings;
-        platform::Memory().Session = [&] {
+        forms::Memory().Session = [&] {
             outcome.SessionRan = true;
             session(findings);
         };
         beforeStart();
         outcome.Status = RunKestrix();
-        for (const auto& box : platform::Memory().Boxes)
+        for (const auto& box : forms::Memory().Boxes)
             outcome.Shown.push_back(Describe(box.Caption, box.Text, box.Flags));
         outcome.Findings = findings.Text();
         return outcome;
@@ -356,7 +356,7 @@ private:
     std::optional<std::string> previousXdg_;
     std::string records_;
     std::vector<std::string> ignored_;
-    std::unique_ptr<platform::FileKeyStore> store_;
+    std::unique_ptr<os::FileKeyStore> store_;
     unsigned childTimeout_ = 0;
 };
 

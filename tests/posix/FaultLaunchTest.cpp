@@ -142,7 +142,7 @@ TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
                     Gameplaysettings->Timecheckbox->UserToggle();
                     Gameplaysettings->Cancelbutton->UserClick();
                     // Edited by hand while the program runs, after the start-up reset.
-                    auto key = platform::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
+                    auto key = os::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
                     key->SetString(source.Value, t.Text);
                     key->Close();
                 } else {
@@ -155,7 +155,7 @@ TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
                 // The launcher carries on: with the text mended (back to its reset text, so
                 // that the store ends as it began), the next launch runs.
                 if (source.Value) {
-                    auto key = platform::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
+                    auto key = os::UserKeyStore().OpenOrCreate(kSettingsKeyPath);
                     key->SetString(source.Value, "0");
                     key->Close();
                 } else {

@@ -191,7 +191,7 @@ TEST_F(FaultStoreTest, AValueLineLongerThanAMegabyteIsKeptWhole) {
     lines[static_cast<std::size_t>(LineOfValue(lines, Value::Quakelocation) - 1)] =
         "\"Quakelocation\"=\"" + location + "\"";
     const std::string notes = std::string(1536 * 1024, 'n') + "\xe9\\\"";
-    lines.push_back("\"Notes\"=" + platform::QuoteSettingsText(notes));
+    lines.push_back("\"Notes\"=" + os::QuoteSettingsText(notes));
     WriteFileBytes(SettingsFile(), Joined(lines), 0600);
 
     const Outcome outcome = Run([&](Findings& findings) {

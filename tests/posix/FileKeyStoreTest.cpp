@@ -31,12 +31,12 @@
 namespace kestrix::test {
 namespace {
 
-using platform::FileKeyStore;
+using os::FileKeyStore;
 using testsupport::Exists;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
-using platform::RawValue;
-namespace Type = platform::ValueType;
+using os::RawValue;
+namespace Type = os::ValueType;
 
 constexpr char kHeader[] = "Kestrix settings 1\n[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]\n";
 constexpr char kFileVariable[] = "KESTRIX_FILESTORE_FILE";
@@ -62,16 +62,16 @@ constexpr char kReadOnlyFolderRole[] = "read-only-folder";
     ::_exit(status);
 }();
 
-platform::SettingsContent ContentOf(const std::string& bytes) {
-    auto parsed = platform::ParseSettingsFile(bytes, kSettingsKeyPath);
-    if (const auto* error = std::get_if<platform::SettingsFileError>(&parsed))
+os::SettingsContent ContentOf(const std::string& bytes) {
+    auto parsed = os::ParseSettingsFile(bytes, kSettingsKeyPath);
+    if (const auto* error = std::get_if<os::SettingsFileError>(&parsed))
         throw std::runtime_error("line " + std::to_string(error->Line) + ": " + error->What);
-    return std::get<platform::SettingsContent>(parsed);
+    return std::get<os::SettingsContent>(parsed);
 }
 
-std::optional<RawValue> Find(const platform::SettingsContent& content, const std::string& name) {
+std::optional<RawValue> Find(const os::SettingsContent& content, const std::string& name) {
     for (const auto& entry : content.Entries)
-        if (platform::SameValueName(entry.Name, name)) return entry.Value;
+        if (os::SameValueName(entry.Name, name)) return entry.Value;
     return std::nullopt;
 }
 
@@ -106,18 +106,18 @@ private:
 
 class FileSettingsBackend : public SettingsBackend {
 public:
-    platform::KeyStore& Store() override { return fixture_.Store(); }
+    os::KeyStore& Store() override { return fixture_.Store(); }
     void PutRaw(const std::string& name, const RawValue& value) override {
-        auto content = Exists(fixture_.File()) ? ContentOf(ReadFileBytes(fixture_.File())) : platform::SettingsContent{};
+        auto content = Exists(fixture_.File()) ? ContentOf(ReadFileBytes(fixture_.File())) : os::SettingsContent{};
         bool replaced = false;
         for (auto& entry : content.Entries) {
-            if (platform::SameValueName(entry.Name, name)) {
+            if (os::SameValueName(entry.Name, name)) {
                 entry.Value = value;
                 replaced = true;
             }
         }
         if (!replaced) content.Entries.push_back({name, value});
-        fixture_.WriteFile(platform::SerialiseSettingsFile(content, kSettingsKeyPath));
+        fixture_.WriteFile(os::SerialiseSettingsFile(content, kSettingsKeyPath));
     }
     std::optional<RawValue> Peek(const std::string& name) override {
         if (!Exists(fixture_.File())) return std::nullopt;
@@ -141,8 +141,8 @@ void ExpectReadAndWriteFail(const std::string& message) {
 
 class FileKeyStoreTest : public testing::Test {
 protected:
-    void SetUp() override { platform::InstallUserKeyStore(&settings_.Store()); }
-    void TearDown() override { platform::InstallUserKeyStore(nullptr); }
+    void SetUp() override { os::InstallUserKeyStore(&settings_.Store()); }
+    void TearDown() override { os::InstallUserKeyStore(nullptr); }
 
     SettingsFileFixture settings_;
 };
@@ -163,7 +163,7 @@ TEST(SettingsFileGrammar, EachStoredKindHasItsOwnLineAndReadsBackFromIt) {
         ASSERT_EQ(content.Entries.size(), 1u);
         EXPECT_EQ(content.Entries[0].Name, Value::Quakelocation);
         EXPECT_EQ(content.Entries[0].Value, *c.Stored);
-        EXPECT_EQ(platform::SerialiseSettingsFile(content, kSettingsKeyPath), bytes);
+        EXPECT_EQ(os::SerialiseSettingsFile(content, kSettingsKeyPath), bytes);
     }
 }
 
@@ -203,13 +203,13 @@ TEST(SettingsFileGrammar, RandomContentsRoundTripAndDamagedFilesFailCleanly) {
     };
     const std::uint32_t types[] = {Type::String, Type::ExpandString, Type::Binary, Type::Dword, 0, 7, 0xffffffff};
     for (int round = 0; round < 300; ++round) {
-        platform::SettingsContent content;
+        os::SettingsContent content;
         const int count = std::uniform_int_distribution<int>(0, 6)(random);
         for (int i = 0; i < count; ++i) {
             const std::uint32_t type = types[std::uniform_int_distribution<std::size_t>(0, 6)(random)];
             content.Entries.push_back({std::to_string(i) + randomBytes(8), {type, randomBytes(40)}});
         }
-        const std::string bytes = platform::SerialiseSettingsFile(content, kSettingsKeyPath);
+        const std::string bytes = os::SerialiseSettingsFile(content, kSettingsKeyPath);
         const auto back = ContentOf(bytes);
         ASSERT_EQ(back.Entries.size(), content.Entries.size());
         for (std::size_t i = 0; i < content.Entries.size(); ++i) {
@@ -224,15 +224,15 @@ TEST(SettingsFileGrammar, RandomContentsRoundTripAndDamagedFilesFailCleanly) {
             static constexpr char kHarmful[] = "\"\\\n\r=,:[;x0";
             damaged[at] = kHarmful[std::uniform_int_distribution<std::size_t>(0, sizeof kHarmful - 1)(random)];
         }
-        const auto parsed = platform::ParseSettingsFile(damaged, kSettingsKeyPath);
-        if (const auto* error = std::get_if<platform::SettingsFileError>(&parsed)) {
+        const auto parsed = os::ParseSettingsFile(damaged, kSettingsKeyPath);
+        if (const auto* error = std::get_if<os::SettingsFileError>(&parsed)) {
             EXPECT_GE(error->Line, 1);
             EXPECT_LE(error->Line, std::count(damaged.begin(), damaged.end(), '\n') + 2);
             EXPECT_FALSE(error->What.empty());
         } else {
-            const auto& read = std::get<platform::SettingsContent>(parsed);
-            const std::string again = platform::SerialiseSettingsFile(read, kSettingsKeyPath);
-            EXPECT_EQ(platform::SerialiseSettingsFile(ContentOf(again), kSettingsKeyPath), again);
+            const auto& read = std::get<os::SettingsContent>(parsed);
+            const std::string again = os::SerialiseSettingsFile(read, kSettingsKeyPath);
+            EXPECT_EQ(os::SerialiseSettingsFile(ContentOf(again), kSettingsKeyPath), again);
         }
     }
 }
@@ -247,7 +247,7 @@ TEST(SettingsFilePath, FollowsXdgConfigHomeOnlyWhenItIsAnAbsolutePath) {
                           Case{"cfg", "/home/ann/.config/kestrix/settings.reg"},
                           Case{"./cfg", "/home/ann/.config/kestrix/settings.reg"},
                           Case{"/etc/xdg user", "/etc/xdg user/kestrix/settings.reg"}}) {
-        EXPECT_EQ(platform::SettingsFilePath(c.Xdg, "/home/ann"), c.Path) << (c.Xdg ? c.Xdg : "(unset)");
+        EXPECT_EQ(os::SettingsFilePath(c.Xdg, "/home/ann"), c.Path) << (c.Xdg ? c.Xdg : "(unset)");
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(FileKeyStoreTest, ACorruptFileFailsEveryReadAndWriteAndIsNeverRewritten) 
         EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
         EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
         // Nor does the start-up reset mend it.
-        EXPECT_THROW(ResetGameplayValues(), platform::Failure);
+        EXPECT_THROW(ResetGameplayValues(), os::Failure);
         EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
     }
 }
@@ -453,7 +453,7 @@ TEST_F(FileKeyStoreTest, ALockHeldTooLongFailsInsteadOfHanging) {
     ASSERT_EQ(::flock(rival, LOCK_EX), 0);
 
     FileKeyStore impatient(settings_.File(), std::chrono::milliseconds(200));
-    platform::InstallUserKeyStore(&impatient);
+    os::InstallUserKeyStore(&impatient);
     ExpectReadAndWriteFail("Settings file " + settings_.File() + " is in use by another program");
     EXPECT_EQ(ReadFileBytes(settings_.File()), kHeader + std::string("\"Total\"=\"0\"\n"));
 
@@ -519,7 +519,7 @@ TEST_F(FileKeyStoreTest, EightProgramsWritingAtOnceLoseNoValue) {
                     key->SetString("Writer" + std::to_string(w) + "Round" + std::to_string(r), std::to_string(w * 100 + r));
                     key->Close();
                 }
-            } catch (const platform::Failure& failure) {
+            } catch (const os::Failure& failure) {
                 std::fprintf(stderr, "writer %d: %s\n", w, failure.what());
                 ::_exit(1);
             }

@@ -34,8 +34,8 @@ class LaunchGameTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        platform::Memory().Reset();
-        platform::InstallUserKeyStore(&keys_);
+        forms::Memory().Reset();
+        os::InstallUserKeyStore(&keys_);
         // Every program started here, as any user, writes its record into this folder.
         records_ = MakeFolder("records", 0777);
         game_ = MakeFolder("game");
@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(::chdir(elsewhere_.c_str()), 0);
     }
     void TearDown() override {
-        platform::InstallUserKeyStore(nullptr);
+        os::InstallUserKeyStore(nullptr);
         TempDirTest::TearDown();
     }
 
@@ -84,11 +84,11 @@ protected:
 
     // Records whether the store was closed when each box came up.
     void WatchBoxes() {
-        platform::Memory().OnBox = [this](const platform::ShownBox&) { openAtBox_.push_back(keys_.OpenHandles()); };
+        forms::Memory().OnBox = [this](const forms::ShownBox&) { openAtBox_.push_back(keys_.OpenHandles()); };
     }
 
-    platform::TApplication app_;
-    platform::MemoryKeyStore keys_;
+    forms::TApplication app_;
+    os::MemoryKeyStore keys_;
     std::vector<std::size_t> openAtBox_;
     std::string records_, game_, baseq2_, elsewhere_;
 };
@@ -102,8 +102,8 @@ TEST_F(LaunchGameTest, StartAndWaitReturnsAfterTheGameRanFromTheGameDirectory) {
     EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), Script());
     EXPECT_FALSE(Exists(elsewhere_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("elsewhere"));
-    EXPECT_TRUE(platform::Memory().Boxes.empty());  // the game's exit status 7 is no failure
-    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(game_).string());
+    EXPECT_TRUE(forms::Memory().Boxes.empty());  // the game's exit status 7 is no failure
+    EXPECT_EQ(os::CurrentFolder(), std::filesystem::canonical(game_).string());
     EXPECT_EQ(keys_.OpenHandles(), 0u);
 
     // A second launch rewrites the script and starts the game again.
@@ -131,12 +131,12 @@ TEST_F(LaunchGameTest, StartAndExitEndsTheLauncherWithStatusZero) {
 
 // Launches in the mode given, in a child for close-on-exit (a wrong start would end this
 // process), and reports the boxes shown and whether the store was closed before each.
-std::string LaunchAndDescribeBoxes(bool closeOnExit, const platform::MemoryKeyStore& keys,
+std::string LaunchAndDescribeBoxes(bool closeOnExit, const os::MemoryKeyStore& keys,
                                    const std::vector<std::size_t>& openAtBox) {
     const auto describe = [&] {
         std::string text;
-        for (std::size_t i = 0; i < platform::Memory().Boxes.size(); ++i) {
-            const auto& box = platform::Memory().Boxes[i];
+        for (std::size_t i = 0; i < forms::Memory().Boxes.size(); ++i) {
+            const auto& box = forms::Memory().Boxes[i];
             text += "[" + box.Text + "|" + box.Caption + "|" + std::to_string(box.Flags) + "|open " +
                     std::to_string(i < openAtBox.size() ? openAtBox[i] : 99) + "]";
         }
@@ -161,7 +161,7 @@ TEST_F(LaunchGameTest, GameThatCannotBeStartedIsReportedInBothModes) {
     StoreLocation(game_);
     for (const bool closeOnExit : {false, true}) {
         SCOPED_TRACE(closeOnExit ? "start and exit" : "start and wait");
-        platform::Memory().Reset();
+        forms::Memory().Reset();
         openAtBox_.clear();
         WatchBoxes();
         std::filesystem::remove(game_ + "/quake2");
@@ -172,7 +172,7 @@ TEST_F(LaunchGameTest, GameThatCannotBeStartedIsReportedInBothModes) {
         EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), Script());
 
         // Present but not executable: no process is created.
-        platform::Memory().Reset();
+        forms::Memory().Reset();
         openAtBox_.clear();
         WatchBoxes();
         WriteFakeGame(game_, "game", 0644);
@@ -211,7 +211,7 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
         if (c.Location) StoreLocation(*c.Location);
         for (const bool closeOnExit : {false, true}) {
             ASSERT_EQ(::chdir(elsewhere_.c_str()), 0);
-            platform::Memory().Reset();
+            forms::Memory().Reset();
             openAtBox_.clear();
             WatchBoxes();
             EXPECT_EQ(LaunchAndDescribeBoxes(closeOnExit, keys_, openAtBox_),
@@ -238,12 +238,12 @@ TEST_F(LaunchGameTest, UnsafeMapIsRefusedBeforeAnythingIsWritten) {
     LaunchInputs inputs;
     inputs.MapBox = "q2dm1;quit";
     LaunchGame(inputs);
-    ASSERT_EQ(platform::Memory().Boxes.size(), 1u);
-    const auto& box = platform::Memory().Boxes[0];
+    ASSERT_EQ(forms::Memory().Boxes.size(), 1u);
+    const auto& box = forms::Memory().Boxes[0];
     EXPECT_EQ(box.Text,
               "Cannot launch: the map name contains \";\", which the game would read as a separate command.");
     EXPECT_EQ(box.Caption, "Error");
-    EXPECT_EQ(box.Flags, platform::MB_OK);
+    EXPECT_EQ(box.Flags, forms::MB_OK);
     EXPECT_EQ(openAtBox_, std::vector<std::size_t>{0});
     EXPECT_FALSE(Exists(baseq2_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("game"));
@@ -257,7 +257,7 @@ TEST_F(LaunchGameTest, FailedReadEndsTheLaunchBeforeAnything) {
     EXPECT_EQ(keys_.OpenHandles(), 0u);
     EXPECT_FALSE(Exists(baseq2_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("game"));
-    EXPECT_TRUE(platform::Memory().Boxes.empty());
+    EXPECT_TRUE(forms::Memory().Boxes.empty());
 }
 
 TEST_F(LaunchGameTest, ReadOnlyBaseq2FailsToCreateTheScriptAndStartsNothing) {
@@ -272,8 +272,8 @@ TEST_F(LaunchGameTest, ReadOnlyBaseq2FailsToCreateTheScriptAndStartsNothing) {
             findings.Check("launch", FailureOf([&] { LaunchGame(Inputs(closeOnExit)); }),
                            "Cannot create file kestrix.tmp");
             findings.Check("store closed", keys.OpenHandles(), 0u);
-            findings.Check("boxes", platform::Memory().Boxes.size(), 0u);
-            findings.Check("current folder", platform::CurrentFolder(), std::filesystem::canonical(baseq2).string());
+            findings.Check("boxes", forms::Memory().Boxes.size(), 0u);
+            findings.Check("current folder", os::CurrentFolder(), std::filesystem::canonical(baseq2).string());
         }
         return findings.Text();
     });
@@ -288,9 +288,9 @@ class GameProcessTest : public LaunchGameTest {};
 TEST_F(GameProcessTest, StartAndWaitGivesTheExitStatusAndSplitsTheCommandLineAtBlanks) {
     WriteFakeGame(game_, "game");
     ASSERT_EQ(::chdir(game_.c_str()), 0);
-    EXPECT_TRUE(platform::ProgramExists("quake2"));
-    EXPECT_FALSE(platform::ProgramExists("quake2.exe"));
-    EXPECT_EQ(platform::StartAndWait("quake2", "  one  two three "), 7);
+    EXPECT_TRUE(os::ProgramExists("quake2"));
+    EXPECT_FALSE(os::ProgramExists("quake2.exe"));
+    EXPECT_EQ(os::StartAndWait("quake2", "  one  two three "), 7);
     EXPECT_EQ(Record("game"), "./quake2\none\ntwo\nthree\n" + std::filesystem::canonical(game_).string() + "\n");
 }
 
@@ -309,7 +309,7 @@ TEST_F(GameProcessTest, GameGetsDefaultSignalsAndNoneOfTheLaunchersDescriptors) 
         const int inherited = 57;
         if (::dup2(::open("/dev/null", O_RDONLY), inherited) != inherited) return std::string("dup2 failed");
         if (::chdir(game_.c_str()) != 0) return std::string("chdir failed");
-        const int status = platform::StartAndWait("quake2", " " + std::to_string(inherited));
+        const int status = os::StartAndWait("quake2", " " + std::to_string(inherited));
         return status == 0 ? std::string() : "status " + std::to_string(status);
     });
     ASSERT_TRUE(outcome.Ran) << outcome.Why;
@@ -326,8 +326,8 @@ TEST_F(GameProcessTest, ProgramIsNeverLookedUpOnThePath) {
     const std::string previous = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (elsewhere_ + ":" + previous).c_str(), 1);
     ASSERT_EQ(::chdir(game_.c_str()), 0);
-    const int started = platform::StartAndWait("quake2", kGameCommandLine);
-    const int exited = platform::StartAndExit("quake2", kGameCommandLine);  // returns: nothing to start
+    const int started = os::StartAndWait("quake2", kGameCommandLine);
+    const int exited = os::StartAndExit("quake2", kGameCommandLine);  // returns: nothing to start
     ::setenv("PATH", previous.c_str(), 1);
     EXPECT_EQ(started, -1);
     EXPECT_EQ(exited, -1);

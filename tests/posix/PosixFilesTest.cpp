@@ -64,12 +64,12 @@ TEST_F(PosixFilesTest, FolderChangeCodesFollowTheWindowsNumbering) {
     };
     for (const auto& c : cases) {
         ASSERT_EQ(::chdir(Dir().c_str()), 0);
-        EXPECT_EQ(platform::TrySetCurrentFolder(c.Path), c.Code) << "[" << c.Path << "]";
+        EXPECT_EQ(os::TrySetCurrentFolder(c.Path), c.Code) << "[" << c.Path << "]";
     }
-    ASSERT_EQ(platform::TrySetCurrentFolder(PathOf("game/baseq2")), 0);
-    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
-    EXPECT_EQ(FailureOf([&] { platform::SetCurrentFolder(PathOf("game/maps")); }), "File not found");
-    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
+    ASSERT_EQ(os::TrySetCurrentFolder(PathOf("game/baseq2")), 0);
+    EXPECT_EQ(os::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
+    EXPECT_EQ(FailureOf([&] { os::SetCurrentFolder(PathOf("game/maps")); }), "File not found");
+    EXPECT_EQ(os::CurrentFolder(), std::filesystem::canonical(PathOf("game/baseq2")).string());
 }
 
 TEST_F(PosixFilesTest, FolderWithoutSearchPermissionIsAccessDenied) {
@@ -79,8 +79,8 @@ TEST_F(PosixFilesTest, FolderWithoutSearchPermissionIsAccessDenied) {
     const std::string closed = PathOf("closed");
     KESTRIX_EXPECT_UNPRIVILEGED([&] {
         testsupport::Findings findings;
-        findings.Check("closed", platform::TrySetCurrentFolder(closed), 5);
-        findings.Check("below closed", platform::TrySetCurrentFolder(inner), 5);
+        findings.Check("closed", os::TrySetCurrentFolder(closed), 5);
+        findings.Check("below closed", os::TrySetCurrentFolder(inner), 5);
         return findings.Text();
     });
 }
@@ -91,17 +91,17 @@ TEST(FolderChangeMessageTest, MessagesByCode) {
         {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
         {106, "Invalid numeric input"}, {40, "I/O error 40"},     {6, "I/O error 6"},
     };
-    for (const auto& [code, message] : table) EXPECT_EQ(platform::FolderChangeMessage(code), message) << code;
+    for (const auto& [code, message] : table) EXPECT_EQ(os::FolderChangeMessage(code), message) << code;
 }
 
 TEST_F(PosixFilesTest, WholeFilesKeepEveryByte) {
     ASSERT_EQ(::chdir(Dir().c_str()), 0);
     const std::string bytes("a\r\nb\rc\nd\0e\xff\x80;\"", 14);
     WriteFileBytes(PathOf("bot.cfg"), std::string(5000, 'o'));  // longer than what replaces it
-    ReplaceAs("bot.cfg", bytes, platform::AtLink::Replace);
+    ReplaceAs("bot.cfg", bytes, os::AtLink::Replace);
     EXPECT_EQ(ReadFileBytes(PathOf("bot.cfg")), bytes);
     EXPECT_EQ(ReadAsMemo("bot.cfg"), bytes);
-    ReplaceAs("empty", "", platform::AtLink::Replace);
+    ReplaceAs("empty", "", os::AtLink::Replace);
     EXPECT_EQ(ReadAsMemo("empty"), "");
 }
 
@@ -110,9 +110,9 @@ TEST_F(PosixFilesTest, FileErrors) {
     ASSERT_EQ(::chdir(Dir().c_str()), 0);
     EXPECT_EQ(FailureOf([] { ReadAsMemo("readme.txt"); }), "Cannot open file readme.txt");
     EXPECT_EQ(FailureOf([] { ReadAsMemo("folder"); }), "Cannot open file folder");
-    EXPECT_EQ(FailureOf([] { ReplaceAs("folder", "x", platform::AtLink::Replace); }), "Cannot create file folder");
+    EXPECT_EQ(FailureOf([] { ReplaceAs("folder", "x", os::AtLink::Replace); }), "Cannot create file folder");
     // A device is never written to: only a plain file is replaced.
-    EXPECT_EQ(FailureOf([] { ReplaceAs("/dev/full", "x", platform::AtLink::Replace); }), "Cannot create file /dev/full");
+    EXPECT_EQ(FailureOf([] { ReplaceAs("/dev/full", "x", os::AtLink::Replace); }), "Cannot create file /dev/full");
 }
 
 TEST_F(PosixFilesTest, WriteIntoReadOnlyFolderCannotCreate) {
@@ -120,7 +120,7 @@ TEST_F(PosixFilesTest, WriteIntoReadOnlyFolderCannotCreate) {
     KESTRIX_EXPECT_UNPRIVILEGED([&] {
         testsupport::Findings findings;
         findings.Check("chdir", ::chdir(folder.c_str()), 0);
-        findings.Check("write", FailureOf([] { ReplaceAs("kestrix.tmp", "x", platform::AtLink::Replace); }),
+        findings.Check("write", FailureOf([] { ReplaceAs("kestrix.tmp", "x", os::AtLink::Replace); }),
                        "Cannot create file kestrix.tmp");
         findings.Check("left nothing", Exists(folder + "/kestrix.tmp"), false);
         return findings.Text();
@@ -221,14 +221,14 @@ TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) 
     std::filesystem::create_symlink("missing.bsp", maps + "/dangling.bsp");
     std::filesystem::create_symlink("folder.bsp", maps + "/tofolder.bsp");
 
-    const auto names = platform::ListPlainFiles(maps, ".bsp");
+    const auto names = os::ListPlainFiles(maps, ".bsp");
     const std::vector<std::string> expected = {"A.BSP",  "alpha.bsp",    "b.bsp",  "c.Bsp",
                                                "linked.bsp", "readonly.bsp", "Zed.bsp"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(platform::CurrentFolder(), std::filesystem::canonical(maps).string());
+    EXPECT_EQ(os::CurrentFolder(), std::filesystem::canonical(maps).string());
 
     MakeFolder("empty");
-    EXPECT_TRUE(platform::ListPlainFiles(PathOf("empty"), ".bsp").empty());
+    EXPECT_TRUE(os::ListPlainFiles(PathOf("empty"), ".bsp").empty());
 }
 
 TEST(MapOrderTest, FollowsTheLocaleIgnoringCaseAndPutsEqualNamesInByteOrder) {
@@ -253,7 +253,7 @@ TEST(MapOrderTest, FollowsTheLocaleIgnoringCaseAndPutsEqualNamesInByteOrder) {
         }
         auto names = c.Sorted;
         std::reverse(names.begin(), names.end());
-        platform::SortWithoutRegardToCase(names);
+        os::SortWithoutRegardToCase(names);
         EXPECT_EQ(names, c.Sorted) << c.Locale;
     }
     std::setlocale(LC_ALL, before.c_str());
@@ -262,10 +262,10 @@ TEST(MapOrderTest, FollowsTheLocaleIgnoringCaseAndPutsEqualNamesInByteOrder) {
 TEST_F(PosixFilesTest, ListPlainFilesFailureLeavesTheCurrentFolder) {
     MakeFolder("game/baseq2");
     ASSERT_EQ(::chdir(Dir().c_str()), 0);
-    const std::string here = platform::CurrentFolder();
-    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("game/baseq2/maps"), ".bsp"); }), "File not found");
-    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("nogame/baseq2/maps"), ".bsp"); }), "Invalid filename");
-    EXPECT_EQ(platform::CurrentFolder(), here);
+    const std::string here = os::CurrentFolder();
+    EXPECT_EQ(FailureOf([&] { os::ListPlainFiles(PathOf("game/baseq2/maps"), ".bsp"); }), "File not found");
+    EXPECT_EQ(FailureOf([&] { os::ListPlainFiles(PathOf("nogame/baseq2/maps"), ".bsp"); }), "Invalid filename");
+    EXPECT_EQ(os::CurrentFolder(), here);
 }
 
 TEST_F(PosixFilesTest, UnreadableMapsFolderFailsAndLeavesTheCurrentFolder) {
@@ -276,8 +276,8 @@ TEST_F(PosixFilesTest, UnreadableMapsFolderFailsAndLeavesTheCurrentFolder) {
     KESTRIX_EXPECT_UNPRIVILEGED([&] {
         testsupport::Findings findings;
         findings.Check("chdir", ::chdir(start.c_str()), 0);
-        findings.Check("listing", FailureOf([&] { platform::ListPlainFiles(maps, ".bsp"); }), "File access denied");
-        findings.Check("current folder", platform::CurrentFolder(), std::filesystem::canonical(start).string());
+        findings.Check("listing", FailureOf([&] { os::ListPlainFiles(maps, ".bsp"); }), "File access denied");
+        findings.Check("current folder", os::CurrentFolder(), std::filesystem::canonical(start).string());
         return findings.Text();
     });
 }

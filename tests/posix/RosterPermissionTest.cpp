@@ -33,23 +33,23 @@ class RosterPermissionTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        platform::Memory().Reset();
-        platform::InstallUserKeyStore(&keys_);
+        forms::Memory().Reset();
+        os::InstallUserKeyStore(&keys_);
     }
     void TearDown() override {
-        platform::InstallUserKeyStore(nullptr);
-        platform::Memory().Reset();
+        os::InstallUserKeyStore(nullptr);
+        forms::Memory().Reset();
         TempDirTest::TearDown();
     }
 
     // Runs the program with the location stored and the session as the user's actions; the
     // boxes shown, as "caption | text".
     std::vector<std::string> RunWithLocation(const std::string& location, const std::function<void()>& session) {
-        keys_.PutRaw(Value::Quakelocation, {platform::ValueType::String, location});
-        platform::Memory().Session = session;
+        keys_.PutRaw(Value::Quakelocation, {os::ValueType::String, location});
+        forms::Memory().Session = session;
         RunKestrix();
         std::vector<std::string> boxes;
-        for (const auto& box : platform::Memory().Boxes) boxes.push_back(box.Caption + " | " + box.Text);
+        for (const auto& box : forms::Memory().Boxes) boxes.push_back(box.Caption + " | " + box.Text);
         return boxes;
     }
     static void Edit(const std::string& text) {
@@ -64,7 +64,7 @@ protected:
         return names;
     }
 
-    platform::MemoryKeyStore keys_;
+    os::MemoryKeyStore keys_;
 };
 
 struct ReadOnlyCase {

@@ -13,7 +13,7 @@
 namespace kestrix::test {
 namespace {
 
-using platform::RawValue;
+using os::RawValue;
 using win32test::PutRawValue;
 using win32test::RawValueOf;
 
@@ -31,7 +31,7 @@ public:
     ~RegistrySettingsBackend() override {
         if (win32test::InThrowawayPrefix()) win32test::DeleteKestrixKey();
     }
-    platform::KeyStore& Store() override { return platform::NativeUserKeyStore(); }
+    os::KeyStore& Store() override { return os::NativeUserKeyStore(); }
     void PutRaw(const std::string& name, const RawValue& value) override {
         const bool terminate = IsStringType(value.Type) && !value.Data.empty();
         PutRawValue(name, value.Type, terminate ? value.Data + '\0' : value.Data);
@@ -140,12 +140,12 @@ TEST_F(RegistryStoreTest, FirstStartCreatesTheKeyWithTheTwentyFourValuesOnly) {
 }
 
 TEST_F(RegistryStoreTest, ClosedOrUnopenableKeyFailsEachReadAndWriteWithItsName) {
-    auto closed = platform::NativeUserKeyStore().OpenOrCreate(kSettingsKeyPath);
+    auto closed = os::NativeUserKeyStore().OpenOrCreate(kSettingsKeyPath);
     closed->SetString(kestrix::Value::Total, "5");
     closed->Close();
     closed->Close();
     // A key name longer than the registry allows can be neither opened nor created.
-    auto unopenable = platform::NativeUserKeyStore().OpenOrCreate("SOFTWARE\\" + std::string(300, 'k'));
+    auto unopenable = os::NativeUserKeyStore().OpenOrCreate("SOFTWARE\\" + std::string(300, 'k'));
     for (auto* key : {closed.get(), unopenable.get()}) {
         EXPECT_EQ(win32test::FailureOf([&] { key->Query(kestrix::Value::Total); }), "Failed to get data for 'Total'");
         EXPECT_EQ(win32test::FailureOf([&] { key->SetString(kestrix::Value::Total, "6"); }),

@@ -55,14 +55,14 @@ TEST_F(Win32FilesTest, FolderChangeErrorsAreTheSystemsCodesWithTheirMessages) {
         const std::string path = c.Path[0] == '=' ? c.Path.substr(1) : PathOf(c.Path);
         SCOPED_TRACE(path);
         ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
-        const std::string before = platform::CurrentFolder();
-        EXPECT_EQ(platform::TrySetCurrentFolder(path), c.Code);
+        const std::string before = os::CurrentFolder();
+        EXPECT_EQ(os::TrySetCurrentFolder(path), c.Code);
         if (c.Code == 0) {
-            EXPECT_EQ(platform::CurrentFolder(), win32test::FullPathOf(PathOf("game\\baseq2")));
+            EXPECT_EQ(os::CurrentFolder(), win32test::FullPathOf(PathOf("game\\baseq2")));
             continue;
         }
-        EXPECT_EQ(FailureOf([&] { platform::SetCurrentFolder(path); }), c.Message);
-        EXPECT_EQ(platform::CurrentFolder(), before);
+        EXPECT_EQ(FailureOf([&] { os::SetCurrentFolder(path); }), c.Message);
+        EXPECT_EQ(os::CurrentFolder(), before);
     }
 }
 
@@ -84,22 +84,22 @@ TEST_F(Win32FilesTest, MapListingKeepsPlainBspFilesOfAnyCaseSortedWithoutRegardT
     MakeFolder("game\\baseq2\\maps\\folder.bsp");
     ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
 
-    EXPECT_EQ(platform::ListPlainFiles(maps, ".bsp"),
+    EXPECT_EQ(os::ListPlainFiles(maps, ".bsp"),
               (std::vector<std::string>{"arena.Bsp", "Base1.BSP", "q2dm1.bsp", "ReadOnly.bsp", "zz-archived.bsp"}));
-    EXPECT_EQ(platform::CurrentFolder(), win32test::FullPathOf(maps));
+    EXPECT_EQ(os::CurrentFolder(), win32test::FullPathOf(maps));
 }
 
 TEST_F(Win32FilesTest, MapListingOfAnEmptyFolderIsEmptyAndOfAMissingOneFailsWhereItWas) {
     const std::string maps = MakeFolder("game\\baseq2\\maps");
     WriteFileBytes(maps + "\\readme.txt", "no maps here");
-    EXPECT_EQ(platform::ListPlainFiles(maps, ".bsp"), std::vector<std::string>{});
+    EXPECT_EQ(os::ListPlainFiles(maps, ".bsp"), std::vector<std::string>{});
 
     ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
-    const std::string before = platform::CurrentFolder();
-    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("game\\maps"), ".bsp"); }), "File not found");
-    EXPECT_EQ(FailureOf([&] { platform::ListPlainFiles(PathOf("nogame\\baseq2\\maps"), ".bsp"); }),
+    const std::string before = os::CurrentFolder();
+    EXPECT_EQ(FailureOf([&] { os::ListPlainFiles(PathOf("game\\maps"), ".bsp"); }), "File not found");
+    EXPECT_EQ(FailureOf([&] { os::ListPlainFiles(PathOf("nogame\\baseq2\\maps"), ".bsp"); }),
               "Invalid filename");
-    EXPECT_EQ(platform::CurrentFolder(), before);
+    EXPECT_EQ(os::CurrentFolder(), before);
 }
 
 TEST_F(Win32FilesTest, WholeFilesByBareNameKeepEveryByte) {
@@ -109,9 +109,9 @@ TEST_F(Win32FilesTest, WholeFilesByBareNameKeepEveryByte) {
     for (int i = 0; bytes.size() < 200000; ++i) bytes += std::string("line\r\n\n\r\0\xff\x80", 11) + std::to_string(i);
 
     WriteFileBytes(PathOf("bot.cfg"), std::string(300000, 'o'));
-    ReplaceAs("bot.cfg", bytes, platform::AtLink::Replace);  // truncates the longer old file
+    ReplaceAs("bot.cfg", bytes, os::AtLink::Replace);  // truncates the longer old file
     EXPECT_EQ(ReadAsMemo("bot.cfg"), bytes);
-    ReplaceAs("empty.cfg", "", platform::AtLink::Replace);
+    ReplaceAs("empty.cfg", "", os::AtLink::Replace);
     EXPECT_EQ(ReadAsMemo("empty.cfg"), "");
 
     EXPECT_EQ(FailureOf([] { ReadAsMemo("readme.txt"); }), "Cannot open file readme.txt");
@@ -186,8 +186,8 @@ std::vector<std::string> TemporariesIn(const std::string& folder) {
 // FIFO or a device. Where wine differs from Windows the row says so.
 TEST_F(Win32FilesTest, HostLinksAndFifosMeetEachUseAsItsRuleSays) {
     if (!win32test::InThrowawayPrefix()) GTEST_SKIP() << "POSIX links and FIFOs exist under wine only";
-    using platform::AtLink;
-    using platform::ReadStatus;
+    using os::AtLink;
+    using os::ReadStatus;
     struct Case {
         HostKind At;
         ReadStatus Read;
@@ -220,7 +220,7 @@ TEST_F(Win32FilesTest, HostLinksAndFifosMeetEachUseAsItsRuleSays) {
             if (HasFatalFailure()) return;
             ASSERT_TRUE(::SetCurrentDirectoryA(folder.c_str()));
 
-            const platform::FileContents contents = platform::TryReadWholeFile("x.cfg", 1024);
+            const os::FileContents contents = os::TryReadWholeFile("x.cfg", 1024);
             EXPECT_EQ(contents.Status, c.Read);
             EXPECT_EQ(contents.Bytes, c.Read == ReadStatus::Read ? kOld : "");
             EXPECT_EQ(FailureOf([&, links = links] { ReplaceAs("x.cfg", "new", links); }),
@@ -252,7 +252,7 @@ TEST_F(Win32FilesTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
 
     const std::string bytes(64 * 1024, 'n');
     EXPECT_EQ(FailureOf([&] { ReplaceAs("bot.cfg", bytes); }), "Stream write error");
-    EXPECT_EQ(FailureOf([&] { ReplaceAs("kestrix.tmp", bytes, platform::AtLink::Replace); }), "Stream write error");
+    EXPECT_EQ(FailureOf([&] { ReplaceAs("kestrix.tmp", bytes, os::AtLink::Replace); }), "Stream write error");
     EXPECT_EQ(ReadFileBytes("bot.cfg"), "old roster");
     EXPECT_EQ(ReadFileBytes("kestrix.tmp"), "old script");
     EXPECT_EQ(EntriesOf(folder), (std::vector<std::string>{"bot.cfg", "filler", "kestrix.tmp"}));
@@ -307,7 +307,7 @@ TEST_F(Win32FilesTest, MapNamesSortAsTheUsersLocaleOrdersThemIgnoringCase) {
     // Word order passes over hyphens, an accented letter sorts with its base letter, and names
     // equal but for case stay in byte order.
     std::vector<std::string> names = {"zed", "\xe9" "chec", "map", "eagle", "Fort", "a-c", "ab", "Map"};
-    platform::SortWithoutRegardToCase(names);
+    os::SortWithoutRegardToCase(names);
     EXPECT_EQ(names, (std::vector<std::string>{"ab", "a-c", "eagle", "\xe9" "chec", "Fort", "Map", "map", "zed"}));
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace forms;
 
 // A dialog with what the program's windows hold: a panel beneath a group box with a check box
 // and a track bar, an edit, a memo and two buttons, each level with its own tab order.

@@ -43,7 +43,7 @@ std::string FakeGame() {
 
 std::string DescribeBoxes() {
     std::string text;
-    for (const auto& box : platform::Memory().Boxes)
+    for (const auto& box : forms::Memory().Boxes)
         text += " [" + box.Text + "|" + box.Caption + "|" + std::to_string(box.Flags) + "]";
     return text;
 }
@@ -54,8 +54,8 @@ TEST(Win32LaunchChild, Run) {
     const char* action = std::getenv(kChildAction);
     const char* report = std::getenv(kChildReport);
     if (action == nullptr || report == nullptr) GTEST_SKIP() << "runs as the child of Win32LaunchTest only";
-    platform::Memory().Reset();
-    platform::TApplication app;
+    forms::Memory().Reset();
+    forms::TApplication app;
     std::string text;
     if (std::string(action) == "launch") {
         LaunchInputs inputs;
@@ -64,7 +64,7 @@ TEST(Win32LaunchChild, Run) {
         text = "LaunchGame returned" + DescribeBoxes();
     } else {
         text = "StartAndExit returned " +
-               std::to_string(platform::StartAndExit(platform::GameProgramName(), kGameCommandLine));
+               std::to_string(os::StartAndExit(os::GameProgramName(), kGameCommandLine));
     }
     win32test::WriteFileBytes(report, text);
 }
@@ -80,7 +80,7 @@ protected:
         TempFolderTest::SetUp();
         win32test::BeginOnThrowawayRegistry();
         if (IsSkipped() || HasFatalFailure()) return;
-        platform::Memory().Reset();
+        forms::Memory().Reset();
         game_ = MakeFolder("game");
         baseq2_ = MakeFolder("game\\baseq2");
         elsewhere_ = MakeFolder("elsewhere");
@@ -149,7 +149,7 @@ protected:
     // The limit only keeps a game that never comes from hanging the suite.
     bool GameRecorded() const { return ::WaitForSingleObject(recorded_, 120000) == WAIT_OBJECT_0; }
 
-    platform::TApplication app_;
+    forms::TApplication app_;
     std::string game_, baseq2_, elsewhere_;
     HANDLE recorded_ = nullptr;
 };
@@ -162,7 +162,7 @@ TEST_F(Win32LaunchTest, StartAndWaitRunsTheGameHereAndReturnsItsStatus) {
         SCOPED_TRACE(status ? status : "no status");
         ::DeleteFileA(kRecord);
         if (status) win32test::WriteFileBytes(PathOf("game\\") + kStatusFile, status);
-        EXPECT_EQ(platform::StartAndWait(platform::GameProgramName(), kGameCommandLine), expected);
+        EXPECT_EQ(os::StartAndWait(os::GameProgramName(), kGameCommandLine), expected);
         EXPECT_EQ(RecordIn(game_), ExpectedRecord(game_));  // already there: the start waited
     }
     EXPECT_FALSE(Exists(elsewhere_ + "\\" + kRecord));
@@ -181,7 +181,7 @@ TEST_F(Win32LaunchTest, NoProcessCreatedIsMinusOneInBothModes) {
             ASSERT_TRUE(::RemoveDirectoryA("quake2.exe"));
             win32test::WriteFileBytes(here + "\\quake2.exe", "not a program\r\n");
         }
-        EXPECT_EQ(platform::StartAndWait(platform::GameProgramName(), kGameCommandLine), -1);
+        EXPECT_EQ(os::StartAndWait(os::GameProgramName(), kGameCommandLine), -1);
         const ChildOutcome outcome = RunChild("start");
         EXPECT_EQ(outcome.Report, "StartAndExit returned -1");
         EXPECT_EQ(outcome.ExitStatus, 0u);
@@ -196,7 +196,7 @@ TEST_F(Win32LaunchTest, LaunchAndWaitStartsTheGameFromTheGameDirectory) {
 
     EXPECT_EQ(RecordIn(game_), ExpectedRecord(game_));
     EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), Script());
-    EXPECT_EQ(platform::CurrentFolder(), FullPathOf(game_));
+    EXPECT_EQ(os::CurrentFolder(), FullPathOf(game_));
     EXPECT_EQ(DescribeBoxes(), "");
     EXPECT_FALSE(Exists(elsewhere_ + "\\" + kRecord));
     EXPECT_FALSE(Exists(elsewhere_ + "\\kestrix.tmp"));
@@ -259,7 +259,7 @@ TEST_F(Win32LaunchTest, APlantedLinkAtTheScriptIsReplacedAndAnUnwritableScriptSt
         win32test::WriteFileBytes(users, kUsers);
         c.Plant(script);
         if (HasFatalFailure()) return;
-        platform::Memory().Reset();
+        forms::Memory().Reset();
 
         EXPECT_EQ(test::FailureOf([] { LaunchGame(LaunchInputs{}); }), c.Failure ? c.Failure : "(no failure)");
         EXPECT_EQ(ReadFileBytes(users), kUsers);

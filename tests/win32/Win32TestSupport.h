@@ -53,18 +53,18 @@ inline void PutRawValue(const std::string& name, DWORD type, const std::string& 
 }
 
 // The Settings key's value of that name, type and bytes as the registry returns them.
-inline std::optional<platform::RawValue> RawValueOf(const std::string& name) {
+inline std::optional<os::RawValue> RawValueOf(const std::string& name) {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
     DWORD type = 0;
     DWORD size = 0;
-    std::optional<platform::RawValue> value;
+    std::optional<os::RawValue> value;
     if (::RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
         std::string data(size, '\0');
         if (size == 0 || ::RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data[0]),
                                             &size) == ERROR_SUCCESS) {
             data.resize(size);
-            value = platform::RawValue{type, data};
+            value = os::RawValue{type, data};
         }
     }
     ::RegCloseKey(key);
@@ -90,7 +90,7 @@ inline std::vector<std::string> ValueNames() {
 // build's own key store in use; skips the test anywhere else. The caller checks IsSkipped().
 inline void BeginOnThrowawayRegistry() {
     if (!InThrowawayPrefix()) GTEST_SKIP() << "wipes HKEY_CURRENT_USER\\SOFTWARE\\Kestrix: runs under wine only";
-    platform::InstallUserKeyStore(nullptr);
+    os::InstallUserKeyStore(nullptr);
     DeleteKestrixKey();
 }
 

@@ -264,8 +264,8 @@ public:
         return image;
     }
     // The picture as it shows on an opaque background.
-    platform::Bitmap ToRgb() const {
-        platform::Bitmap bitmap;
+    forms::Bitmap ToRgb() const {
+        forms::Bitmap bitmap;
         bitmap.Width = width_;
         bitmap.Height = height_;
         bitmap.Rgb.reserve(std::size_t(width_) * height_ * 3);
@@ -412,14 +412,14 @@ RgbaImage DrawIcon(int size) {
 }
 
 // The kestrel badge on white, 55 pixels across, centred in the 59 x 55 picture.
-platform::Bitmap DrawAbout1() {
+forms::Bitmap DrawAbout1() {
     Canvas canvas(59, 55, Hex(0xFFFFFF));
     DrawKestrelBadge(canvas, Frame{0.55, 2, 0}, true);
     return canvas.ToRgb();
 }
 
 // A bot's head for the bot mod's credit, on white, in pixel units of the 84 x 64 picture.
-platform::Bitmap DrawAbout2() {
+forms::Bitmap DrawAbout2() {
     Canvas canvas(84, 64, Hex(0xFFFFFF));
     const Frame f{1, 0, 0};
     const int w = canvas.Width(), h = canvas.Height();
@@ -480,13 +480,13 @@ const RgbaImage& AppIcon(int size) {
     return it->second;
 }
 
-const platform::Bitmap& AboutPicture1() {
-    static const platform::Bitmap picture = DrawAbout1();
+const forms::Bitmap& AboutPicture1() {
+    static const forms::Bitmap picture = DrawAbout1();
     return picture;
 }
 
-const platform::Bitmap& AboutPicture2() {
-    static const platform::Bitmap picture = DrawAbout2();
+const forms::Bitmap& AboutPicture2() {
+    static const forms::Bitmap picture = DrawAbout2();
     return picture;
 }
 

@@ -16,7 +16,7 @@ struct RgbaImage {
 // The icon "MAINICON" at 16, 32, 48 or 256 pixels (other sizes are drawn on request).
 const RgbaImage& AppIcon(int size);
 // The About window's pictures: 59 x 55 and 84 x 64 pixels, 24-bit colour.
-const platform::Bitmap& AboutPicture1();
-const platform::Bitmap& AboutPicture2();
+const forms::Bitmap& AboutPicture1();
+const forms::Bitmap& AboutPicture2();
 
 }  // namespace kestrix::artwork

@@ -180,11 +180,11 @@ std::string PixelSource() {
         out += "{" + std::to_string(size) + ", kIcon" + std::to_string(size) + "}";
         out += size == kWindowIconSizes[std::size(kWindowIconSizes) - 1] ? "};\n" : ", ";
     }
-    const platform::Bitmap* pictures[] = {&AboutPicture1(), &AboutPicture2()};
+    const forms::Bitmap* pictures[] = {&AboutPicture1(), &AboutPicture2()};
     for (int i = 1; i <= 2; ++i) {
-        const platform::Bitmap& picture = *pictures[i - 1];
+        const forms::Bitmap& picture = *pictures[i - 1];
         const std::string n = std::to_string(i);
-        out += "\nconst platform::Bitmap& AboutPicture" + n + "() {\n    static const platform::Bitmap picture{" +
+        out += "\nconst forms::Bitmap& AboutPicture" + n + "() {\n    static const forms::Bitmap picture{" +
                std::to_string(picture.Width) + ", " + std::to_string(picture.Height) + ", {std::begin(kAbout" + n +
                "), std::end(kAbout" + n + ")}};\n    return picture;\n}\n";
     }
@@ -208,7 +208,7 @@ void WriteArtworkFiles(const std::string& folder) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(file.Contents.data()), std::streamsize(file.Contents.size()));
         out.close();
-        if (!out) throw platform::Failure(platform::FormatMessage("Cannot create file %s", path));
+        if (!out) throw os::Failure(os::FormatMessage("Cannot create file %s", path));
     }
 }
 

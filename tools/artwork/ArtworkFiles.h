@@ -30,7 +30,7 @@ std::string PixelSource();
 // installed icons) and ArtworkPixels.cpp (compiled into both programs).
 std::vector<ArtworkFile> ArtworkFileSet();
 
-// Writes the set into an existing folder; throws platform::Failure when a file cannot be written.
+// Writes the set into an existing folder; throws os::Failure when a file cannot be written.
 void WriteArtworkFiles(const std::string& folder);
 
 }  // namespace kestrix::artwork
