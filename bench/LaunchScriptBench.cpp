@@ -37,8 +37,8 @@ public:
     }
 
     // The longest script: every condition true, limits stored.
-    kestrix::LaunchInputs Inputs() const {
-        kestrix::LaunchInputs inputs;
+    game::LaunchInputs Inputs() const {
+        game::LaunchInputs inputs;
         inputs.TeamPlay = inputs.Enabledmflags = inputs.Fragcheckbox = inputs.Timecheckbox = true;
         inputs.Custommapbox = true;
         inputs.MapBox = "mymap.bsp";
@@ -52,11 +52,11 @@ private:
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         root_ = pattern;
         os::InstallUserKeyStore(&keys_);
-        kestrix::SettingsStore store;
+        game::SettingsStore store;
         store.Open();
-        store.WriteValue(kestrix::Value::Total, "983039");
-        store.WriteValue(kestrix::Value::Fragbar, "50");
-        store.WriteValue(kestrix::Value::Timebar, "30");
+        store.WriteValue(game::Value::Total, "983039");
+        store.WriteValue(game::Value::Fragbar, "50");
+        store.WriteValue(game::Value::Timebar, "30");
         store.Close();
     }
 
@@ -74,10 +74,10 @@ std::string Bytes(const std::vector<std::string>& lines) {
 void BM_BuildLaunchScript(benchmark::State& state) {
     auto& scratch = ScriptScratch::Enter();
     const auto inputs = scratch.Inputs();
-    kestrix::SettingsStore store;
+    game::SettingsStore store;
     store.Open();
     for (auto _ : state) {
-        auto lines = kestrix::BuildLaunchScript(inputs, store);
+        auto lines = game::BuildLaunchScript(inputs, store);
         benchmark::DoNotOptimize(lines.data());
     }
     store.Close();
@@ -89,9 +89,9 @@ void BM_BuildAndWriteLaunchScript(benchmark::State& state) {
     auto& scratch = ScriptScratch::Enter();
     const auto inputs = scratch.Inputs();
     for (auto _ : state) {
-        kestrix::SettingsStore store;
+        game::SettingsStore store;
         store.Open();
-        kestrix::WriteLaunchScript(kestrix::BuildLaunchScript(inputs, store));
+        game::WriteLaunchScript(game::BuildLaunchScript(inputs, store));
         store.Close();
     }
 }
@@ -100,9 +100,9 @@ BENCHMARK(BM_BuildAndWriteLaunchScript)->Repetitions(9)->ReportAggregatesOnly(tr
 // The floor: the same bytes written by hand with one open, one write and one close.
 void BM_PlainWriteOfTheSameSize(benchmark::State& state) {
     auto& scratch = ScriptScratch::Enter();
-    kestrix::SettingsStore store;
+    game::SettingsStore store;
     store.Open();
-    const std::string bytes = Bytes(kestrix::BuildLaunchScript(scratch.Inputs(), store));
+    const std::string bytes = Bytes(game::BuildLaunchScript(scratch.Inputs(), store));
     store.Close();
     state.counters["bytes"] = static_cast<double>(bytes.size());
     for (auto _ : state) {

@@ -37,15 +37,15 @@ public:
     // The size of the settings file that the first start's reset writes.
     std::size_t ResetFileSize() {
         fs::remove_all(Folder());
-        kestrix::ResetGameplayValues();
+        game::ResetGameplayValues();
         return static_cast<std::size_t>(fs::file_size(File()));
     }
     // A store as a previous start left it: the reset values and a game directory.
     void Prepare() {
-        kestrix::ResetGameplayValues();
-        kestrix::SettingsStore store;
+        game::ResetGameplayValues();
+        game::SettingsStore store;
         store.Open();
-        store.WriteValue(kestrix::Value::Quakelocation, "/home/player/games/quake2");
+        store.WriteValue(game::Value::Quakelocation, "/home/player/games/quake2");
         store.Close();
     }
 
@@ -69,7 +69,7 @@ void BM_ResetFirstRun(benchmark::State& state) {
         state.PauseTiming();
         fs::remove_all(scratch.Folder());
         state.ResumeTiming();
-        kestrix::ResetGameplayValues();
+        game::ResetGameplayValues();
     }
     state.counters["file_bytes"] = static_cast<double>(fs::file_size(scratch.File()));
 }
@@ -81,12 +81,12 @@ void BM_ResetAfterGameplayOk(benchmark::State& state) {
     scratch.Prepare();
     for (auto _ : state) {
         state.PauseTiming();
-        kestrix::SettingsStore store;
+        game::SettingsStore store;
         store.Open();
-        store.WriteValue(kestrix::Value::Nohealth, "1");
+        store.WriteValue(game::Value::Nohealth, "1");
         store.Close();
         state.ResumeTiming();
-        kestrix::ResetGameplayValues();
+        game::ResetGameplayValues();
     }
 }
 BENCHMARK(BM_ResetAfterGameplayOk)->Unit(benchmark::kMicrosecond);
@@ -95,7 +95,7 @@ BENCHMARK(BM_ResetAfterGameplayOk)->Unit(benchmark::kMicrosecond);
 void BM_ResetRepeatRun(benchmark::State& state) {
     auto& scratch = StoreScratch::Get();
     scratch.Prepare();
-    for (auto _ : state) kestrix::ResetGameplayValues();
+    for (auto _ : state) game::ResetGameplayValues();
 }
 BENCHMARK(BM_ResetRepeatRun)->Unit(benchmark::kMicrosecond);
 
@@ -104,9 +104,9 @@ void BM_ReadValue(benchmark::State& state) {
     auto& scratch = StoreScratch::Get();
     scratch.Prepare();
     for (auto _ : state) {
-        kestrix::SettingsStore store;
+        game::SettingsStore store;
         store.Open();
-        benchmark::DoNotOptimize(store.ReadValue(kestrix::Value::Quakelocation, ""));
+        benchmark::DoNotOptimize(store.ReadValue(game::Value::Quakelocation, ""));
         store.Close();
     }
 }

@@ -90,7 +90,7 @@ os::MemoryKeyStore& Keys() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider provider(data, size);
-    kestrix::LaunchInputs inputs;
+    game::LaunchInputs inputs;
     const auto switches = provider.ConsumeIntegral<std::uint16_t>();
     inputs.Custommapbox = switches & 1;
     inputs.TeamPlay = switches & 2;
@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.CloseonExit = switches & 128;
     inputs.BotSlider = provider.ConsumeIntegral<int>();
     inputs.skillbar = provider.ConsumeIntegral<int>();
-    Stored limits[] = {{kestrix::Value::Total, "dmflags ", Kind::Absent, {}},
-                       {kestrix::Value::Fragbar, "fraglimit ", Kind::Absent, {}},
-                       {kestrix::Value::Timebar, "timelimit ", Kind::Absent, {}}};
+    Stored limits[] = {{game::Value::Total, "dmflags ", Kind::Absent, {}},
+                       {game::Value::Fragbar, "fraglimit ", Kind::Absent, {}},
+                       {game::Value::Timebar, "timelimit ", Kind::Absent, {}}};
     for (auto& limit : limits) limit.How = static_cast<Kind>(provider.ConsumeIntegralInRange<int>(0, 3));
     inputs.MapBox = provider.ConsumeRandomLengthString();
     for (auto& limit : limits) limit.Data = provider.ConsumeRandomLengthString();
@@ -147,11 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> lines;
     std::optional<std::string> ended;
     {
-        kestrix::SettingsStore store;
+        game::SettingsStore store;
         store.Open();
         try {
-            lines = kestrix::BuildLaunchScript(inputs, store);
-        } catch (const kestrix::LaunchRefused& refused) {
+            lines = game::BuildLaunchScript(inputs, store);
+        } catch (const game::LaunchRefused& refused) {
             ended = refused.what();
         } catch (const os::Failure& failure) {
             ended = failure.what();

@@ -44,7 +44,7 @@ bool SameValues(const SettingsContent& a, const SettingsContent& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string keyPath = kestrix::kSettingsKeyPath;
+    const std::string keyPath = game::kSettingsKeyPath;
 
     const auto parsed = os::ParseSettingsFile(bytes, keyPath);
     if (const auto* error = std::get_if<SettingsFileError>(&parsed)) {

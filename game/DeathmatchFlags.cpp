@@ -3,7 +3,7 @@
 
 #include "game/SettingsStore.h"
 
-namespace kestrix {
+namespace game {
 
 // Bit 0x10000 is deliberately absent: the game gives it a meaning the launcher does not offer.
 const std::array<DeathmatchFlag, 19> kDeathmatchFlags = {{
@@ -37,4 +37,4 @@ std::uint32_t DmflagsSum(const std::function<bool(const DeathmatchFlag&)>& ticke
     return sum;
 }
 
-}  // namespace kestrix
+}  // namespace game

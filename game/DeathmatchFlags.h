@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace kestrix {
+namespace game {
 
 struct DeathmatchFlag {
     const char* Name;     // check box name and stored value name
@@ -22,4 +22,4 @@ extern const std::array<DeathmatchFlag, 19> kDeathmatchFlags;
 // The sum of the bits of the rows for which ticked(row) is true.
 std::uint32_t DmflagsSum(const std::function<bool(const DeathmatchFlag&)>& ticked);
 
-}  // namespace kestrix
+}  // namespace game

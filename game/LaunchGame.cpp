@@ -7,7 +7,7 @@
 #include "os/Files.h"
 #include "os/Process.h"
 
-namespace kestrix {
+namespace game {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::optional<std::string> RunLaunch(const LaunchInputs& inputs) {
     return std::nullopt;
 }
 
-}  // namespace kestrix
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include "game/LaunchScript.h"
 
-namespace kestrix {
+namespace game {
 
 inline constexpr char kGameCommandLine[] = " +set game tavrin +deathmatch 1 +exec kestrix.tmp";
 inline constexpr char kCantFindQuake2[] =
@@ -17,4 +17,4 @@ inline constexpr char kCantFindQuake2[] =
 // closed, for the launcher window to show (LaunchGame in windows/LauncherWindow.h).
 std::optional<std::string> RunLaunch(const LaunchInputs& inputs);
 
-}  // namespace kestrix
+}  // namespace game

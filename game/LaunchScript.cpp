@@ -7,7 +7,7 @@
 #include "os/Failure.h"
 #include "os/Files.h"
 
-namespace kestrix {
+namespace game {
 
 namespace {
 
@@ -126,4 +126,4 @@ void WriteLaunchScript(const std::vector<std::string>& lines) {
                                                      "Stream write error", os::AtLink::Replace});
 }
 
-}  // namespace kestrix
+}  // namespace game

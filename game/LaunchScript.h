@@ -7,7 +7,7 @@
 
 #include "game/SettingsStore.h"
 
-namespace kestrix {
+namespace game {
 
 // The control states that a launch reads at the moment of the click, named after the controls.
 struct LaunchInputs {
@@ -39,4 +39,4 @@ std::vector<std::string> BuildLaunchScript(const LaunchInputs& inputs, SettingsS
 // Writes the lines, each followed by CR LF, as "kestrix.tmp" into the current folder.
 void WriteLaunchScript(const std::vector<std::string>& lines);
 
-}  // namespace kestrix
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "os/Failure.h"
 #include "os/Files.h"
 
-namespace kestrix {
+namespace game {
 
 // The game directory followed by the mod's "tavrin", joined as plain text.
 inline std::string ModFolderOf(const std::string& gameDirectory) {
@@ -21,4 +21,4 @@ inline void EnterFolderOf(const std::string& modFolder, const std::string& file)
     }
 }
 
-}  // namespace kestrix
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "os/Failure.h"
 
-namespace kestrix {
+namespace game {
 
 namespace {
 constexpr char kInvalidDataType[] = "Invalid data type for '%s'";
@@ -79,4 +79,4 @@ void ResetGameplayValues() {
     store.Close();
 }
 
-}  // namespace kestrix
+}  // namespace game

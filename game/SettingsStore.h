@@ -7,7 +7,7 @@
 
 #include "os/KeyStore.h"
 
-namespace kestrix {
+namespace game {
 
 // Value names, each written once; the names are those of the controls whose state they hold.
 namespace Value {
@@ -72,4 +72,4 @@ private:
 // Open, the twenty-four writes of kResetTable, Close.
 void ResetGameplayValues();
 
-}  // namespace kestrix
+}  // namespace game

@@ -8,6 +8,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 using namespace forms;
 
 TAboutform* Aboutform = nullptr;

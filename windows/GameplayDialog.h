@@ -7,6 +7,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 class TGameplaysettings : public forms::TForm {
 public:
     TGameplaysettings();

@@ -15,6 +15,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 using namespace forms;
 using namespace os;
 

@@ -8,6 +8,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 // What "Launch Quake 2" does: the launch, and its own message, if it ends with one, in a box
 // captioned "Error" once the store is closed.
 void LaunchGame(const LaunchInputs& inputs);

@@ -7,6 +7,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 using namespace forms;
 using namespace os;
 

@@ -9,6 +9,8 @@
 
 namespace kestrix {
 
+using namespace game;
+
 using namespace forms;
 using namespace os;
 

@@ -8,6 +8,8 @@
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 class AboutWindowTest : public ProgramTest {};

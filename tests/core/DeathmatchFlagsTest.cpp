@@ -9,6 +9,8 @@
 #include "game/SettingsStore.h"
 
 namespace kestrix {
+
+using namespace game;
 namespace {
 
 TEST(DeathmatchFlagsTest, BitsAreTheGameBitsInIncreasingOrderWithoutSixtyFiveThousand) {

@@ -10,6 +10,8 @@
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 using forms::TCheckBox;

@@ -18,6 +18,8 @@
 #include "game/SettingsStore.h"
 
 namespace kestrix {
+
+using namespace game;
 namespace {
 
 // Lines 1 to 5, 7, 8 and 10 to 12 are fixed texts; 6 and 9 hold our own addresses.

@@ -10,6 +10,8 @@
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 const std::vector<std::string> kStockList(kStockMaps.begin(), kStockMaps.end());

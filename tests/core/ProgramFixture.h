@@ -25,6 +25,8 @@
 
 namespace kestrix::test {
 
+using namespace game;
+
 inline constexpr char kTitle[] = "Kestrix Morvanel v1.1";
 
 // A message box as one line, so that a test compares all it shows at once.

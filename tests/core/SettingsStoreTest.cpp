@@ -10,6 +10,8 @@
 #include "game/SettingsStore.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 using os::RawValue;

@@ -43,6 +43,8 @@
 
 namespace kestrix::fault {
 
+using namespace game;
+
 using test::Describe;
 using test::ErrorBox;
 using test::OwnBox;

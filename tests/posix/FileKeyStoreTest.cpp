@@ -29,6 +29,8 @@
 #include "game/SettingsStore.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 using os::FileKeyStore;

@@ -17,6 +17,8 @@
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {
+
+using namespace game;
 namespace {
 
 using testsupport::Exists;

@@ -18,6 +18,8 @@
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {
+
+using namespace game;
 namespace {
 
 using testsupport::Findings;

@@ -11,6 +11,8 @@
 #include "tests/win32/Win32TestSupport.h"
 
 namespace kestrix::test {
+
+using namespace game;
 namespace {
 
 using os::RawValue;
@@ -99,33 +101,33 @@ TEST_F(RegistryStoreTest, ReadingRuleOverRawRegistryData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
-        PutRawValue(kestrix::Value::Quakelocation, c.Type, c.Data);
+        PutRawValue(game::Value::Quakelocation, c.Type, c.Data);
         const std::string read =
-            c.Read[0] == '!' ? "!" + win32test::FailureOf([] { Read(kestrix::Value::Quakelocation); })
-                             : Read(kestrix::Value::Quakelocation);
+            c.Read[0] == '!' ? "!" + win32test::FailureOf([] { Read(game::Value::Quakelocation); })
+                             : Read(game::Value::Quakelocation);
         EXPECT_EQ(read.substr(0, 200), c.Read.substr(0, 200));
         EXPECT_EQ(read.size(), c.Read.size());
     }
 }
 
 TEST_F(RegistryStoreTest, WritesAreRegSzWithTheirTerminatingZeroOverAnyOldType) {
-    PutRawValue(kestrix::Value::Fragbar, REG_DWORD, std::string("\x14\0\0\0", 4));
-    PutRawValue(kestrix::Value::Total, REG_BINARY, "\x01\x02");
+    PutRawValue(game::Value::Fragbar, REG_DWORD, std::string("\x14\0\0\0", 4));
+    PutRawValue(game::Value::Total, REG_BINARY, "\x01\x02");
     const std::string location = "C:\\Spiele\\Qu\xe4ke 2\\";
     {
         SettingsStore store;
         store.Open();
-        store.WriteValue(kestrix::Value::Fragbar, "20");
-        store.WriteValue(kestrix::Value::Total, "");
-        store.WriteValue(kestrix::Value::Quakelocation, location);
+        store.WriteValue(game::Value::Fragbar, "20");
+        store.WriteValue(game::Value::Total, "");
+        store.WriteValue(game::Value::Quakelocation, location);
         store.Close();
     }
-    EXPECT_EQ(RawValueOf(kestrix::Value::Fragbar), (RawValue{REG_SZ, std::string("20\0", 3)}));
-    EXPECT_EQ(RawValueOf(kestrix::Value::Total), (RawValue{REG_SZ, std::string(1, '\0')}));
-    EXPECT_EQ(RawValueOf(kestrix::Value::Quakelocation), (RawValue{REG_SZ, location + '\0'}));
+    EXPECT_EQ(RawValueOf(game::Value::Fragbar), (RawValue{REG_SZ, std::string("20\0", 3)}));
+    EXPECT_EQ(RawValueOf(game::Value::Total), (RawValue{REG_SZ, std::string(1, '\0')}));
+    EXPECT_EQ(RawValueOf(game::Value::Quakelocation), (RawValue{REG_SZ, location + '\0'}));
     // The A functions hand the user's code page bytes through unchanged both ways.
-    EXPECT_EQ(Read(kestrix::Value::Quakelocation), location);
-    EXPECT_EQ(Read(kestrix::Value::Total), "");
+    EXPECT_EQ(Read(game::Value::Quakelocation), location);
+    EXPECT_EQ(Read(game::Value::Total), "");
 }
 
 TEST_F(RegistryStoreTest, FirstStartCreatesTheKeyWithTheTwentyFourValuesOnly) {
@@ -141,17 +143,17 @@ TEST_F(RegistryStoreTest, FirstStartCreatesTheKeyWithTheTwentyFourValuesOnly) {
 
 TEST_F(RegistryStoreTest, ClosedOrUnopenableKeyFailsEachReadAndWriteWithItsName) {
     auto closed = os::NativeUserKeyStore().OpenOrCreate(kSettingsKeyPath);
-    closed->SetString(kestrix::Value::Total, "5");
+    closed->SetString(game::Value::Total, "5");
     closed->Close();
     closed->Close();
     // A key name longer than the registry allows can be neither opened nor created.
     auto unopenable = os::NativeUserKeyStore().OpenOrCreate("SOFTWARE\\" + std::string(300, 'k'));
     for (auto* key : {closed.get(), unopenable.get()}) {
-        EXPECT_EQ(win32test::FailureOf([&] { key->Query(kestrix::Value::Total); }), "Failed to get data for 'Total'");
-        EXPECT_EQ(win32test::FailureOf([&] { key->SetString(kestrix::Value::Total, "6"); }),
+        EXPECT_EQ(win32test::FailureOf([&] { key->Query(game::Value::Total); }), "Failed to get data for 'Total'");
+        EXPECT_EQ(win32test::FailureOf([&] { key->SetString(game::Value::Total, "6"); }),
                   "Failed to set data for 'Total'");
     }
-    EXPECT_EQ(RawValueOf(kestrix::Value::Total), (RawValue{REG_SZ, std::string("5\0", 2)}));
+    EXPECT_EQ(RawValueOf(game::Value::Total), (RawValue{REG_SZ, std::string("5\0", 2)}));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "tests/win32/Win32TestSupport.h"
 
 namespace kestrix {
+
+using namespace game;
 namespace {
 
 using win32test::Exists;
