@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "os/Ascii.h"
+#include "text/Ascii.h"
 #include "os/Failure.h"
 #include "os/Files.h"
-#include "os/TextLines.h"
+#include "text/TextLines.h"
 
 namespace forms {
 
@@ -54,7 +54,7 @@ char AcceleratorOf(const std::string& caption) {
             ++i;
             continue;
         }
-        return os::LowerAscii(next);
+        return text::LowerAscii(next);
     }
     return 0;
 }
@@ -336,13 +336,13 @@ TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
 void TMemo::LoadFromFile(const std::string& name) {
     // The file's size is checked before anything is read: memory stays bounded by the memo.
     const std::string bytes = os::ReadWholeFile(name, Capacity, os::FormatMessage("Cannot open file %s", name), kTooLong);
-    os::TextLines text = os::NormaliseLineEnds(bytes);
+    text::TextLines text = text::NormaliseLineEnds(bytes);
     if (text.Text.size() > Capacity) throw os::Failure(kTooLong);
     TakeText(std::move(text.Text), text.CutAtZeroByte);
 }
 
 void TMemo::TakeText(std::string text, bool cut) {
-    utf8_ = os::IsValidUtf8(text);
+    utf8_ = text::IsValidUtf8(text);
     unencodable_.clear();
     if (Text() == text) {
         Notify(Property::Text);  // the display may change with the encoding
@@ -567,7 +567,7 @@ bool TForm::UserKey(Key key) {
 
 bool TForm::UserAccelerator(char letter) {
     if (!AcceptsInput() || letter == 0) return false;
-    const char wanted = os::LowerAscii(letter);
+    const char wanted = text::LowerAscii(letter);
     for (const auto& control : controls_) {
         if (AcceleratorOf(control->Text()) != wanted || !control->AcceptsInput()) continue;
         if (control->Kind() == ControlKind::Button) return static_cast<TButton&>(*control).UserClick();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "os/TextLines.h"
+#include "text/TextLines.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool ModelUtf8(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const os::TextLines lines = os::NormaliseLineEnds(bytes);
+    const text::TextLines lines = text::NormaliseLineEnds(bytes);
     const std::string& text = lines.Text;
 
     if (lines.CutAtZeroByte != (bytes.find('\0') != std::string::npos)) Fail("CutAtZeroByte is wrong");
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (text != ModelLines(bytes)) Fail("the text differs from the model");
 
-    const os::TextLines again = os::NormaliseLineEnds(text);
+    const text::TextLines again = text::NormaliseLineEnds(text);
     if (again.Text != text || again.CutAtZeroByte) Fail("normalising twice changed the text");
 
-    if (os::IsValidUtf8(bytes) != ModelUtf8(bytes)) Fail("IsValidUtf8 differs from the table of well-formed UTF-8");
+    if (text::IsValidUtf8(bytes) != ModelUtf8(bytes)) Fail("IsValidUtf8 differs from the table of well-formed UTF-8");
     return 0;
 }

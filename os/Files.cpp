@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "os/Ascii.h"
+#include "text/Ascii.h"
 #include "os/Failure.h"
 
 namespace os {
@@ -49,7 +49,7 @@ bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
     if (name.size() < ending.size()) return false;
     const std::size_t start = name.size() - ending.size();
     for (std::size_t i = 0; i < ending.size(); ++i) {
-        if (LowerAscii(name[start + i]) != LowerAscii(ending[i])) return false;
+        if (text::LowerAscii(name[start + i]) != text::LowerAscii(ending[i])) return false;
     }
     return true;
 }

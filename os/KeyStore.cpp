@@ -1,7 +1,7 @@
 // Which key store the program uses: the build's own, or one that a test installed.
 #include "os/KeyStore.h"
 
-#include "os/Ascii.h"
+#include "text/Ascii.h"
 
 namespace os {
 
@@ -16,7 +16,7 @@ void InstallUserKeyStore(KeyStore* store) { installed = store; }
 bool SameValueName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+        if (text::LowerAscii(a[i]) != text::LowerAscii(b[i])) return false;
     }
     return true;
 }

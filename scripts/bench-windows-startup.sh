@@ -27,7 +27,7 @@ i686-w64-mingw32-windres "$out/bare.rc" -O coff -o "$out/bare.res"
 i686-w64-mingw32-gcc -O2 -s -static -mwindows -o "$out/bare_win32.exe" bench/bare_win32.c "$out/bare.res" \
   -lcomctl32 -lgdi32 -luser32
 i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -I. -o "$out/memo_load.exe" bench/memo_load_win32.cpp \
-  forms/win32/Win32MemoText.cpp forms/MemoModel.cpp os/TextLines.cpp -lgdi32 -luser32
+  forms/win32/Win32MemoText.cpp forms/MemoModel.cpp text/TextLines.cpp -lgdi32 -luser32
 
 export WINEARCH=win32 WINEPREFIX=$root/$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 export HOME="${HOME:-$root/$out}"

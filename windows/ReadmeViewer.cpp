@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/ModFolder.h"
+#include "game/GamePaths.h"
 #include "game/SettingsStore.h"
 
 namespace kestrix {

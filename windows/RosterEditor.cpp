@@ -1,7 +1,7 @@
 // The bot roster editor: loading "bot.cfg" from the typed location, and writing it back safely.
 #include "windows/RosterEditor.h"
 
-#include "game/ModFolder.h"
+#include "game/GamePaths.h"
 #include "windows/LocationDialog.h"
 #include "os/Failure.h"
 #include "os/Files.h"

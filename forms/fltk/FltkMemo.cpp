@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "os/TextLines.h"
+#include "text/TextLines.h"
 #include "forms/fltk/FltkForm.h"
-#include "forms/fltk/FltkMemoText.h"
+#include "forms/fltk/FltkMemoEncoding.h"
 
 namespace forms::fltk {
 
@@ -171,7 +171,7 @@ void FltkMemo::ApplyFont() {
 void FltkMemo::Refresh(Property what) {
     if (what != Property::Text || updating_) return;
     const std::string& bytes = memo_.Text();
-    utf8_ = memo_.ShownAsUtf8() && os::IsValidUtf8(bytes);
+    utf8_ = memo_.ShownAsUtf8() && text::IsValidUtf8(bytes);
     updating_ = true;
     Editor().Buffer().text(ShownText(bytes, utf8_).c_str());
     updating_ = false;

@@ -63,12 +63,12 @@ void MakeProcessDpiAware() {
 
 }  // namespace
 
-Win32Forms& Win32() {
-    static Win32Forms backend;
+Win32Backend& Win32() {
+    static Win32Backend backend;
     return backend;
 }
 
-void Win32Forms::Start() {
+void Win32Backend::Start() {
     if (started_) return;
     started_ = true;
     instance_ = GetModuleHandleA(nullptr);
@@ -109,34 +109,34 @@ void Win32Forms::Start() {
                                    -32000, -32000, 0, 0, nullptr, nullptr, instance_, nullptr);
 }
 
-HINSTANCE Win32Forms::Instance() {
+HINSTANCE Win32Backend::Instance() {
     Start();
     return instance_;
 }
 
-HWND Win32Forms::ApplicationWindow() {
+HWND Win32Backend::ApplicationWindow() {
     Start();
     return application_;
 }
 
 
-const Scale& Win32Forms::Scaled() {
+const Scale& Win32Backend::Scaled() {
     Start();
     return scale_;
 }
 
-const char* Win32Forms::FormClass() {
+const char* Win32Backend::FormClass() {
     Start();
     return kFormClass;
 }
 
 
-HDC Win32Forms::MeasuringDc() {
+HDC Win32Backend::MeasuringDc() {
     Start();
     return measure_;
 }
 
-TextExtent Win32Forms::MeasureText(const FontSpec& font, const std::string& shownText) {
+TextExtent Win32Backend::MeasureText(const FontSpec& font, const std::string& shownText) {
     // The windows' constructions measure each label: one DC for all of them.
     HDC dc = MeasuringDc();
     SelectObject(dc, Font(font, false));
@@ -147,7 +147,7 @@ TextExtent Win32Forms::MeasureText(const FontSpec& font, const std::string& show
     return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 
-void Win32Forms::Guard(const std::function<void()>& action) {
+void Win32Backend::Guard(const std::function<void()>& action) {
     try {
         action();
     } catch (const std::exception& failure) {
@@ -160,7 +160,7 @@ void Win32Forms::Guard(const std::function<void()>& action) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void Win32Forms::Realise(TForm& form) {
+void Win32Backend::Realise(TForm& form) {
     Start();
     auto window = std::make_unique<FormWindow>(form);
     FormWindow* raw = window.get();
@@ -168,7 +168,7 @@ void Win32Forms::Realise(TForm& form) {
     raw->RealiseControls();
 }
 
-FormWindow* Win32Forms::FormOf(HWND hwnd) const {
+FormWindow* Win32Backend::FormOf(HWND hwnd) const {
     if (!hwnd || !Application) return nullptr;
     for (const auto& form : Application->Forms()) {
         auto* window = dynamic_cast<FormWindow*>(form->FormPeer());
@@ -177,11 +177,11 @@ FormWindow* Win32Forms::FormOf(HWND hwnd) const {
     return nullptr;
 }
 
-void Win32Forms::ShowForm(TForm& form) {
+void Win32Backend::ShowForm(TForm& form) {
     if (auto* window = dynamic_cast<FormWindow*>(form.FormPeer())) window->Show();
 }
 
-void Win32Forms::RunModal(TForm& form) {
+void Win32Backend::RunModal(TForm& form) {
     auto* window = dynamic_cast<FormWindow*>(form.FormPeer());
     if (!window) return;
     ModalRun run;
@@ -209,7 +209,7 @@ void Win32Forms::RunModal(TForm& form) {
     }
 }
 
-void Win32Forms::Release(ModalRun& run) {
+void Win32Backend::Release(ModalRun& run) {
     if (run.released) return;
     run.released = true;
     for (HWND hwnd : run.disabled) {
@@ -217,7 +217,7 @@ void Win32Forms::Release(ModalRun& run) {
     }
 }
 
-void Win32Forms::HideForm(TForm& form) {
+void Win32Backend::HideForm(TForm& form) {
     auto* window = dynamic_cast<FormWindow*>(form.FormPeer());
     if (!window) return;
     HWND previous = nullptr;
@@ -231,7 +231,7 @@ void Win32Forms::HideForm(TForm& form) {
     if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
 }
 
-bool Win32Forms::Pump() {
+bool Win32Backend::Pump() {
     MSG msg;
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {
@@ -256,19 +256,19 @@ bool Win32Forms::Pump() {
     return true;
 }
 
-void Win32Forms::RunMainLoop() {
+void Win32Backend::RunMainLoop() {
     Start();
     while (!terminated_ && Pump()) {
     }
 }
 
-void Win32Forms::Terminate() {
+void Win32Backend::Terminate() {
     terminated_ = true;
     // Wakes a loop that waits for input; the loops look at the flag after every message.
     if (application_) PostMessageA(application_, WM_NULL, 0, 0);
 }
 
-void Win32Forms::HintsChanged(bool on) {
+void Win32Backend::HintsChanged(bool on) {
     hintsOn_ = on;
     if (!Application) return;
     for (const auto& form : Application->Forms()) {
@@ -278,7 +278,7 @@ void Win32Forms::HintsChanged(bool on) {
     }
 }
 
-void Win32Forms::TitleChanged(const std::string& title) {
+void Win32Backend::TitleChanged(const std::string& title) {
     title_ = title;
     if (application_) SetWindowTextA(application_, title.c_str());
 }

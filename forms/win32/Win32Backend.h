@@ -22,7 +22,7 @@ namespace forms::win32 {
 
 class FormWindow;
 
-class Win32Forms : public FormsBackend {
+class Win32Backend : public FormsBackend {
 public:
     void Realise(TForm& form) override;
     void ShowForm(TForm& form) override;
@@ -80,6 +80,6 @@ private:
     std::vector<ModalRun> modals_;
 };
 
-Win32Forms& Win32();
+Win32Backend& Win32();
 
 }  // namespace forms::win32

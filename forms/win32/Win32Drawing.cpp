@@ -5,13 +5,13 @@ namespace forms::win32 {
 
 COLORREF ToColorRef(Color c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
-HICON Win32Forms::Icon(bool small) {
+HICON Win32Backend::Icon(bool small) {
     const int size = GetSystemMetrics(small ? SM_CXSMICON : SM_CXICON);
     return static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), "MAINICON", IMAGE_ICON, size, size,
                                          LR_DEFAULTCOLOR | LR_SHARED));
 }
 
-HFONT Win32Forms::Font(const FontSpec& font, bool scaled) {
+HFONT Win32Backend::Font(const FontSpec& font, bool scaled) {
     Start();
     const int height = scaled ? Scale(font.Height) : font.Height;
     const auto key = std::make_tuple(font.Face, height, font.Bold);

@@ -16,7 +16,7 @@ constexpr int kFirstMenuCommand = 1000;
 }  // namespace
 
 FormWindow::FormWindow(TForm& form) : form_(form) {
-    Win32Forms& backend = Win32();
+    Win32Backend& backend = Win32();
     if (form.BackgroundColor == clBtnFace) {
         background_ = GetSysColorBrush(COLOR_BTNFACE);
     } else {
@@ -49,7 +49,7 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
 
 HWND FormWindow::Tooltip() {
     if (tooltip_) return tooltip_;
-    Win32Forms& backend = Win32();
+    Win32Backend& backend = Win32();
     tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, backend.Instance(),
                                nullptr);
@@ -197,7 +197,7 @@ LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
 }
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    Win32Forms& backend = Win32();
+    Win32Backend& backend = Win32();
     switch (message) {
         case WM_ERASEBKGND: {
             RECT client{};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "forms/MemoModel.h"
-#include "os/TextLines.h"
+#include "text/TextLines.h"
 
 namespace forms::win32 {
 
@@ -203,7 +203,7 @@ private:
         }
         CloseClipboard();
         // Line ends as a loaded file has them, since the field breaks lines only at CR LF.
-        Edited(model_.Insert(os::NormaliseLineEnds(pasted).Text));
+        Edited(model_.Insert(text::NormaliseLineEnds(pasted).Text));
     }
 
     void KeyDown(WPARAM key) {

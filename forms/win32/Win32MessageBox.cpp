@@ -17,7 +17,7 @@ HWND MessageBoxOwner() {
     return nullptr;
 }
 
-int Win32Forms::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+int Win32Backend::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
     Start();
     HWND owner = MessageBoxOwner();
     // With no window on screen yet the box still keeps the thread's windows from input.

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "os/Ascii.h"
+#include "text/Ascii.h"
 
 namespace os {
 
@@ -63,7 +63,7 @@ std::string HexList(std::string_view bytes) {
 }
 
 // Lower-cases ASCII letters, so that names that are the same name fold to the same key.
-std::string FoldName(std::string name) { return LowerAscii(std::move(name)); }
+std::string FoldName(std::string name) { return text::LowerAscii(std::move(name)); }
 
 // One value line, consumed from the front; each step either advances or names the fault.
 class LineReader {

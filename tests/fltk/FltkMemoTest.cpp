@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "forms/fltk/FltkMemo.h"
-#include "forms/fltk/FltkMemoText.h"
+#include "forms/fltk/FltkMemoEncoding.h"
 #include "tests/core/TempFolder.h"
 
 namespace fltktest {

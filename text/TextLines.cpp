@@ -1,10 +1,10 @@
 // Line-end normalisation of loaded texts and the UTF-8 check used to choose how a text is shown.
-#include "os/TextLines.h"
+#include "text/TextLines.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace os {
+namespace text {
 
 TextLines NormaliseLineEnds(const std::string& bytes) {
     TextLines out;
@@ -67,4 +67,4 @@ bool IsValidUtf8(const std::string& bytes) {
     return true;
 }
 
-}  // namespace os
+}  // namespace text

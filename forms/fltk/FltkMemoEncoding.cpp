@@ -1,5 +1,5 @@
 // Windows-1252 to UTF-8 and back, with the memo's CR LF line breaks shown as single breaks.
-#include "forms/fltk/FltkMemoText.h"
+#include "forms/fltk/FltkMemoEncoding.h"
 
 #include <cstdint>
 

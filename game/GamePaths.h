@@ -1,4 +1,4 @@
-// The bot mod's folder inside a game directory, and entering it before one of its files is read.
+// Sub-paths of a game directory (the bot mod's folder), and entering one before its file is read.
 #pragma once
 
 #include <string>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace os {
+namespace text {
 
 // Other bytes, those of UTF-8 and 8-bit texts included, stay as they are.
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -13,4 +13,4 @@ inline std::string LowerAscii(std::string text) {
     return text;
 }
 
-}  // namespace os
+}  // namespace text

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace os {
+namespace text {
 
 struct TextLines {
     std::string Text;           // line breaks as CR LF, ended at the first zero byte
@@ -16,4 +16,4 @@ TextLines NormaliseLineEnds(const std::string& bytes);
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool IsValidUtf8(const std::string& bytes);
 
-}  // namespace os
+}  // namespace text
