@@ -561,8 +561,44 @@ bool TForm::UserKey(Key key) {
             return onButton;
         case Key::Escape:
             return true;  // closes nothing and cancels nothing
+        case Key::Up:
+        case Key::Down:
+        case Key::Left:
+        case Key::Right: {
+            TControl* target = focused_ ? ArrowTarget(*focused_, key) : nullptr;
+            if (!target) return false;
+            SetFocus(target);
+            return true;
+        }
     }
     return false;
+}
+
+bool TForm::GivesArrows(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::CheckBox; }
+
+TControl* TForm::ArrowTarget(const TControl& from, Key arrow) const {
+    if (!GivesArrows(from.Kind()) || &from.Form() != this) return nullptr;
+    bool forward = false;
+    switch (arrow) {
+        case Key::Down:
+        case Key::Right:
+            forward = true;
+            break;
+        case Key::Up:
+        case Key::Left:
+            break;
+        default:
+            return nullptr;
+    }
+    std::vector<TControl*> group;
+    for (TControl* c : FocusChain()) {
+        if (c->Parent() == from.Parent() && (c == &from || c->AcceptsInput())) group.push_back(c);
+    }
+    auto at = std::find(group.begin(), group.end(), &from);
+    if (at == group.end()) return nullptr;
+    const auto here = static_cast<std::size_t>(at - group.begin());
+    const std::size_t n = group.size();
+    return group[forward ? (here + 1) % n : (here + n - 1) % n];
 }
 
 bool TForm::UserAccelerator(char letter) {

@@ -511,10 +511,20 @@ public:
     // container of it is disabled or hidden) passes the focus to the focus target itself.
     void SetFocus(TControl* control);
     // Keys that the layer handles itself: Tab moves the focus along the focus chain, Enter
-    // presses the focused button only, Escape does nothing. Returns whether the key is the
-    // layer's, so that no widget gets it: Tab and Escape always, Enter when a button has the focus.
-    enum class Key { Tab, ShiftTab, Enter, Escape };
+    // presses the focused button only, Escape does nothing, an arrow on a button or check box
+    // moves the focus as ArrowTarget says. Returns whether the key is the layer's, so that no
+    // widget gets it: Tab and Escape always, Enter when a button has the focus, an arrow when
+    // the focused control gives its arrows to the layer.
+    enum class Key { Tab, ShiftTab, Enter, Escape, Up, Down, Left, Right };
     bool UserKey(Key key);
+    // Whether a control of this kind leaves the arrow keys to the layer (buttons and check
+    // boxes); the others (track bar, lists, text fields) move within themselves.
+    static bool GivesArrows(ControlKind kind);
+    // Where an arrow key moves the focus from a control that gives its arrows: Up and Left to
+    // the previous, Down and Right to the next control in tab order that takes input and lies
+    // in the same container, wrapping round and never leaving it; the control itself when it
+    // is alone there. nullptr when the control keeps its arrows or the key is no arrow.
+    TControl* ArrowTarget(const TControl& from, Key arrow) const;
     // Alt with a letter: presses the button or toggles the check box whose caption marks
     // that accelerator ("&OK" for Alt+O), if it takes input; false when none did.
     bool UserAccelerator(char letter);

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
+#include "forms/win32/Win32Control.h"
 #include "forms/win32/Win32Form.h"
 #include "forms/win32/Win32GroupBox.h"
 #include "forms/win32/Win32MemoText.h"
@@ -47,6 +49,16 @@ LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
             return 0;
         default:
             return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+std::optional<TForm::Key> ArrowOf(WPARAM key) {
+    switch (key) {
+        case VK_UP: return TForm::Key::Up;
+        case VK_DOWN: return TForm::Key::Down;
+        case VK_LEFT: return TForm::Key::Left;
+        case VK_RIGHT: return TForm::Key::Right;
+        default: return std::nullopt;
     }
 }
 
@@ -248,7 +260,17 @@ bool Win32Backend::Pump() {
             Guard([&] { taken = form->Form().UserAccelerator(static_cast<char>(msg.wParam)); });
             if (taken) return true;
         }
-        // Tab and Shift+Tab, arrows between controls, Enter as IDOK, Escape as IDCANCEL.
+        // Arrows between the buttons and check boxes of a container: the layer's rule.
+        if (msg.message == WM_KEYDOWN && !(GetKeyState(VK_MENU) & 0x8000)) {
+            const std::optional<TForm::Key> arrow = ArrowOf(msg.wParam);
+            ControlWindow* target = form->Find(msg.hwnd);
+            if (arrow && target && &target->Control() == form->Form().Focused()) {
+                bool taken = false;
+                Guard([&] { taken = form->Form().UserKey(*arrow); });
+                if (taken) return true;
+            }
+        }
+        // Tab and Shift+Tab, Enter as IDOK, Escape as IDCANCEL.
         if (IsDialogMessageA(root, &msg)) return true;
     }
     TranslateMessage(&msg);

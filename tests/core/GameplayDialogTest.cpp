@@ -217,6 +217,49 @@ TEST_F(GameplayDialogTest, KeysPressOnlyTheFocusedButtonAndAltLettersTheirButton
     });
 }
 
+// Arrows move the focus among the buttons and check boxes of one container in tab order,
+// wrapping round inside it; a slider keeps its arrows. Names of the dialog's controls.
+struct ArrowCase {
+    const char* From;
+    forms::TForm::Key Arrow;
+    bool FragOn;  // the frag slider enabled, so that it takes the focus
+    const char* To;  // nullptr: the key stays the control's own
+};
+
+inline void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.From << " " << static_cast<int>(c.Arrow); }
+
+class GameplayArrowTest : public GameplayDialogTest, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(GameplayArrowTest, MovesTheFocusWithinTheContainer) {
+    const ArrowCase c = GetParam();
+    RunProgram([&c] {
+        Open();
+        auto& dialog = *Gameplaysettings;
+        if (c.FragOn) dialog.Fragcheckbox->UserToggle();
+        forms::TControl* from = dialog.FindControl(c.From);
+        ASSERT_NE(from, nullptr);
+        dialog.SetFocus(from);
+        EXPECT_EQ(dialog.UserKey(c.Arrow), c.To != nullptr);
+        EXPECT_EQ(dialog.Focused()->Name(), c.To ? c.To : c.From);
+    });
+}
+
+using Arrow = forms::TForm::Key;
+INSTANTIATE_TEST_SUITE_P(
+    Containers, GameplayArrowTest,
+    ::testing::Values(
+        // In tab order, which is not the order on screen: after Weaponsstay comes Instantpowerups.
+        ArrowCase{"Nohealth", Arrow::Down, false, "Nopowerups"}, ArrowCase{"Nopowerups", Arrow::Right, false, "Weaponsstay"},
+        ArrowCase{"Weaponsstay", Arrow::Down, false, "Instantpowerups"}, ArrowCase{"Nopowerups", Arrow::Up, false, "Nohealth"},
+        ArrowCase{"Nopowerups", Arrow::Left, false, "Nohealth"}, ArrowCase{"Nohealth", Arrow::Up, false, "Fixedfov"},
+        ArrowCase{"Fixedfov", Arrow::Down, false, "Nohealth"},
+        // The switch alone with its disabled slider keeps the focus; enabled, the slider is next.
+        ArrowCase{"Timecheckbox", Arrow::Down, false, "Timecheckbox"}, ArrowCase{"Fragcheckbox", Arrow::Down, true, "Fragbar"},
+        ArrowCase{"Fragcheckbox", Arrow::Up, true, "Fragbar"}, ArrowCase{"Fragbar", Arrow::Down, true, nullptr},
+        // The buttons on the form pass over the group boxes beside them.
+        ArrowCase{"OKbutton", Arrow::Right, false, "Cancelbutton"}, ArrowCase{"Cancelbutton", Arrow::Down, false, "OKbutton"},
+        ArrowCase{"OKbutton", Arrow::Up, false, "Cancelbutton"}));
+
 // The load by itself, from values that the start-up reset would have overwritten.
 struct LoadCase {
     const char* Label;
