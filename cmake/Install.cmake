@@ -17,9 +17,9 @@ foreach(size 48 256)
 endforeach()
 install(FILES ${KESTRIX_PACKAGING_DIR}/org.example.kestrix.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-# Debian keeps a package's documents under share/doc/<package>, whatever the project's name.
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/README.md ${KESTRIX_PACKAGING_DIR}/copyright
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrix)
+# Debian keeps a package's documents under share/doc/<package>, whatever the project's name. The
+# user's documentation is the manual page; README.md is the developers' and stays in the tree.
+install(FILES ${KESTRIX_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrix)
 # The manual page and the changelog go compressed, with no name or time in the gzip header, so
 # that the same sources give the same package; made at install time, from the sources as they are.
 find_program(KESTRIX_GZIP gzip REQUIRED)
@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # kestrix_1.1_amd64.deb
 # the launcher is a desktop program that starts a game rather than a game of its own.
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.kestrix.example.org/")
+# No Homepage: the project has no web page yet, and a dead address is worse than none.
 # Shared libraries as dpkg-shlibdeps finds them in the binary; the windows' stand-in font is
 # loaded by name at run time, so no tool can see that dependency.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -45,10 +45,14 @@ for path in /usr/bin/kestrix /usr/share/applications/kestrix.desktop \
             /usr/share/icons/hicolor/48x48/apps/kestrix.png \
             /usr/share/icons/hicolor/256x256/apps/kestrix.png \
             /usr/share/man/man1/kestrix.1.gz /usr/share/metainfo/org.example.kestrix.metainfo.xml \
-            /usr/share/doc/kestrix/README.md /usr/share/doc/kestrix/copyright \
-            /usr/share/doc/kestrix/changelog.gz; do
+            /usr/share/doc/kestrix/copyright /usr/share/doc/kestrix/changelog.gz; do
     grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
+# The developers' README stays in the tree; the manual page is the user's, and what it points to ships.
+! grep -q '/README' <<<"$contents" || fail "the package ships a README meant for the tree"
+while IFS= read -r path; do
+    grep -qx "$path" <<<"$contents" || fail "the manual page points to $path, which the package lacks"
+done < <(grep -o '/usr/share/[^ ]*' packaging/kestrix.1)
 [ "$(dpkg-deb -f "$deb" Package)" = kestrix ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.1 ] || fail "version is $(dpkg-deb -f "$deb" Version), not 1.1"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -71,7 +75,8 @@ cleanup() {
 trap cleanup EXIT
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/kestrix.desktop" || fail "the desktop entry is not valid"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.kestrix.metainfo.xml" ||
+# With the network: an address in the metadata must be one a software centre can reach.
+appstreamcli validate "$root/usr/share/metainfo/org.example.kestrix.metainfo.xml" ||
     fail "the AppStream metadata is not valid"
 [ "$(stat -c %a "$root/usr/bin/kestrix")" = 755 ] || fail "usr/bin/kestrix is not mode 755"
 for size in 48 256; do
