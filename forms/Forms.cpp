@@ -333,12 +333,15 @@ constexpr char kTooLong[] = "Text exceeds memo capacity";
 TMemo::TMemo(TForm& form, TControl* parent, std::string name, Rect bounds)
     : TTextEntry(form, parent, ControlKind::Memo, std::move(name), bounds) {}
 
-void TMemo::LoadFromFile(const std::string& name) {
+void TMemo::LoadFromFile(const std::string& name, os::FileIdentity* read) {
     // The file's size is checked before anything is read: memory stays bounded by the memo.
-    const std::string bytes = os::ReadWholeFile(name, Capacity, os::FormatMessage("Cannot open file %s", name), kTooLong);
+    os::FileIdentity identity;
+    const std::string bytes =
+        os::ReadWholeFile(name, Capacity, os::FormatMessage("Cannot open file %s", name), kTooLong, &identity);
     text::TextLines text = text::NormaliseLineEnds(bytes);
     if (text.Text.size() > Capacity) throw os::Failure(kTooLong);
     TakeText(std::move(text.Text), text.CutAtZeroByte);
+    if (read != nullptr) *read = identity;
 }
 
 void TMemo::TakeText(std::string text, bool cut) {

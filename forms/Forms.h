@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace os {
+struct FileIdentity;  // os/Files.h; not included here, where toolkit headers meet it
+}  // namespace os
+
 namespace forms {
 
 class TForm;
@@ -315,7 +319,9 @@ public:
     // Loads a text line file by bare name from the current folder, replacing the whole text:
     // lone CR and lone LF become CR LF, the text ends at its first zero byte. On failure
     // ("Cannot open file %s", "Text exceeds memo capacity") the text stays as it was.
-    void LoadFromFile(const std::string& name);
+    // When read is given it receives the identity of the file read, for a caller that
+    // writes it back.
+    void LoadFromFile(const std::string& name, os::FileIdentity* read = nullptr);
     // Whether the last load cut the file's text at a zero byte; cleared when the text is
     // emptied (edits keep it, since the part after the zero byte is still missing).
     bool CutAtZeroByte() const {

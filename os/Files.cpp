@@ -1,6 +1,7 @@
 // What every backend's folders and files share: the folder-change messages, the read with messages, the extension test.
 #include "os/Files.h"
 
+#include <cstring>
 #include <utility>
 
 #include "text/Ascii.h"
@@ -55,15 +56,42 @@ bool EndsWithAnyCase(const std::string& name, const std::string& ending) {
 }
 
 std::string ReadWholeFile(const std::string& name, std::uint64_t limit, const std::string& cannotOpen,
-                          const std::string& tooLarge) {
+                          const std::string& tooLarge, FileIdentity* identity) {
     FileContents contents = TryReadWholeFile(name, limit);
     switch (contents.Status) {
-    case ReadStatus::Read: return std::move(contents.Bytes);
+    case ReadStatus::Read:
+        if (identity != nullptr) *identity = contents.Identity;
+        return std::move(contents.Bytes);
     case ReadStatus::TooLarge: throw Failure(tooLarge);
     case ReadStatus::ReadFailed: throw Failure("Stream read error");
     default: break;
     }
     throw Failure(cannotOpen);
+}
+
+namespace {
+constexpr char kTemporaryInfix[] = ".kestrix-tmp.";
+constexpr std::size_t kTemporaryDigits = 8;
+constexpr char kHexDigits[] = "0123456789abcdef";
+}  // namespace
+
+std::string TemporaryNameOf(const std::string& base, std::uint32_t tag) {
+    std::string name = base + kTemporaryInfix;
+    for (std::size_t i = 0; i < kTemporaryDigits; ++i) name += kHexDigits[(tag >> (28 - 4 * i)) & 0xf];
+    return name;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+    const std::size_t prefix = base.size() + sizeof kTemporaryInfix - 1;
+    if (name.size() != prefix + kTemporaryDigits) return false;
+    if (!SameFolderName(name.substr(0, base.size()), base) ||
+        name.compare(base.size(), prefix - base.size(), kTemporaryInfix) != 0) {
+        return false;
+    }
+    for (std::size_t i = prefix; i < name.size(); ++i) {
+        if (std::strchr(kHexDigits, name[i]) == nullptr || name[i] == '\0') return false;
+    }
+    return true;
 }
 
 }  // namespace os

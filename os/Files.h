@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "os/Failure.h"
+
 namespace os {
 
 // "\" on Windows, "/" on POSIX: what the program appends to form "<dir>\baseq2" and the like.
@@ -38,10 +40,20 @@ enum class ReadStatus {
     ReadFailed,  // a read failed after a good open (Error says why)
 };
 
+// Which file a name led to, taken from the open file: POSIX the device and inode, Windows the
+// volume serial number and file index. Two names lead to one file when their identities match.
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const FileIdentity& other) const { return Volume == other.Volume && Index == other.Index; }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
 struct FileContents {
     ReadStatus Status = ReadStatus::OpenFailed;
     std::string Bytes;  // the whole file when Read, else empty
     int Error = 0;      // the system's error number (errno, GetLastError) for OpenFailed and ReadFailed, else 0
+    FileIdentity Identity;  // the file that was read, when Read
 };
 
 // Reads the whole file. The open never blocks (a FIFO with no writer does not hang it; POSIX
@@ -53,13 +65,21 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit);
 // The same for a caller with one message per way out: Failure(tooLarge) when TooLarge,
 // Failure("Stream read error") for ReadFailed, Failure(cannotOpen) for the rest (Missing,
 // NotAFile, OpenFailed).
+// When identity is given it receives the file's identity.
 std::string ReadWholeFile(const std::string& name, std::uint64_t limit, const std::string& cannotOpen,
-                          const std::string& tooLarge);
+                          const std::string& tooLarge, FileIdentity* identity = nullptr);
 
 // What a replace does with a symbolic link (Windows: a reparse point) at the name.
 enum class AtLink {
     WriteThrough,  // the link stays; its final target is replaced (made there when missing)
     Replace,       // the link itself is replaced by a file; its target is never touched
+};
+
+// What the name must still lead to when the replace begins; otherwise nothing is written.
+enum class Expected {
+    Anything,
+    Absent,    // no file (nor a link) at the name: the new file never takes another's place
+    SameFile,  // the file of ReplaceRule::Identity, the one read earlier, as a regular file
 };
 
 struct ReplaceRule {
@@ -74,7 +94,29 @@ struct ReplaceRule {
     // A file that did not exist is made private to the user (0600) rather than 0666 less the
     // umask. POSIX only; on Windows a new file takes its folder's security either way.
     bool PrivateWhenNew = false;
+    Expected Expect = Expected::Anything;
+    FileIdentity Identity{};  // for Expected::SameFile
+    // The message of FileChanged, thrown when the name leads elsewhere than expected.
+    std::string Changed{};
 };
+
+// The replace found another file (or none) where the rule expected the one read earlier;
+// nothing was written. A Failure, so that a caller that does not look for it shows it.
+class FileChanged : public Failure {
+public:
+    using Failure::Failure;
+};
+
+// ---- The program's own temporaries: one rule for every backend ----
+// A replace writes "<name>.kestrix-tmp." and eight lowercase hexadecimal digits beside the
+// target. Only names of exactly that form, the name compared as the system compares names,
+// are ever taken for a temporary: a user's "bot.cfg.tmp.backup" is never one.
+std::string TemporaryNameOf(const std::string& base, std::uint32_t tag);
+bool IsTemporaryOf(const std::string& name, const std::string& base);
+// A clean-up looks at this many entries of a folder at most and removes at most
+// kLeftoversRemovedAtMost of them, so a folder filled with look-alikes costs a write little.
+inline constexpr int kFolderEntriesLookedAtMost = 4096;
+inline constexpr int kLeftoversRemovedAtMost = 16;
 
 // Replaces the file's bytes so that a failure or a crash at any moment leaves the old file
 // or the new one, never a mix:
@@ -82,20 +124,27 @@ struct ReplaceRule {
 //   CannotCreate even when this process could write it (root, wine as root). POSIX: a mode
 //   with no write bit at all, or one the effective user may not write (faccessat with
 //   AT_EACCESS); the folder the same way. Windows: FILE_ATTRIBUTE_READONLY.
-// - Temporaries that a killed writer left beside the target are removed first; one still
-//   being written by a live writer is left alone (POSIX: the writer holds an flock on it;
-//   Windows: it is open without FILE_SHARE_DELETE). Both name them "<name>.tmp.XXXXXX".
+// - The target's folder is found once: POSIX opens it and does the check, the clean-up and
+//   the rename relative to that descriptor, never following a link inside it again; Windows
+//   renames to the target's full final path, never to a bare name against the current folder.
+//   With Expect set, the name must still lead to the expected file (or to nothing), else
+//   FileChanged(Changed).
+// - Temporaries that a killed writer left beside the target (IsTemporaryOf) are removed
+//   first, within the bounds above; one still being written by a live writer is left alone
+//   (POSIX: the writer holds an flock on it from before it has a name; Windows: it is open
+//   without FILE_SHARE_DELETE from its creation). Only regular files are looked at.
 // - The bytes go into a new temporary file in the target's own folder (so the move stays on
 //   one volume), which is flushed (fsync, FlushFileBuffers) and moved over the target
-//   (rename; on Windows by the temporary's own handle, as MoveFileExA with
-//   MOVEFILE_REPLACE_EXISTING does, tried again for a moment while another handle holds the
-//   target open); on POSIX the folder is flushed too. A hard link to the old file keeps the
-//   old bytes.
+//   (Linux: made nameless with O_TMPFILE and named only when complete; rename; on Windows by
+//   the temporary's own handle, as MoveFileExA with MOVEFILE_REPLACE_EXISTING does, tried
+//   again for a moment while another handle holds the target open); on POSIX the folder is
+//   flushed too. A hard link to the old file keeps the old bytes.
 // - The new file keeps the old one's permission bits (POSIX; and its owner when root) and its
 //   hidden and system attributes (Windows).
 // - POSIX: SIGXFSZ is ignored from the first call on, so a file size limit fails the write
 //   with WriteFailed instead of killing the process.
-void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule);
+// Returns the new file's identity.
+FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule);
 
 // Makes the folder current (throwing Failure with the folder-change message) and lists its
 // plain, non-hidden, non-system files whose names end in the extension (".bsp") in any

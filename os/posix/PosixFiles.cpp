@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <clocale>
 #include <cerrno>
 #include <cstddef>
@@ -126,32 +128,49 @@ mode_t CurrentUmask() {
 
 // Read-only for everyone: root may write through a mode without write bits, the user meant
 // the file (or folder) to stay as it is all the same.
-bool Writable(const std::string& path, const struct stat& info, int access) {
-    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
-           ::faccessat(AT_FDCWD, path.c_str(), access, AT_EACCESS) == 0;
+bool Writable(int folder, const char* name, const struct stat& info, int access) {
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::faccessat(folder, name, access, AT_EACCESS) == 0;
 }
 
-constexpr char kTemporaryInfix[] = ".tmp.";
+FileIdentity IdentityOf(const struct stat& info) {
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
 
 // Removes the temporaries of writers that died before their rename. A live writer holds an
-// flock on its temporary until the rename, so it is left alone.
-void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
-    const std::string prefix = base + kTemporaryInfix;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) leftovers.emplace_back(entry->d_name);
+// flock on its temporary from before the temporary has a name until the rename, so it is left
+// alone. Only regular files are opened, never through a link, and the work is bounded.
+void RemoveLeftoverTemporaries(int folder, const std::string& base) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* dir = ::fdopendir(listed);
+    if (dir == nullptr) {
+        ::close(listed);
+        return;
     }
-    for (const auto& name : leftovers) {
-        Descriptor file(::openat(::dirfd(dir), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-        struct stat info;
-        if (file && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
-            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    std::vector<std::string> leftovers;
+    for (int looked = 0; looked < kFolderEntriesLookedAtMost; ++looked) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        if ((entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN) && IsTemporaryOf(entry->d_name, base)) {
+            leftovers.emplace_back(entry->d_name);
         }
     }
     ::closedir(dir);
+    int removed = 0;
+    for (const auto& name : leftovers) {
+        if (removed == kLeftoversRemovedAtMost) break;
+        Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        struct stat info;
+        struct stat named;
+        // Still the same file under that name once it is locked: a writer's finished rename
+        // may have put another in its place.
+        if (file && ::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            IdentityOf(named) == IdentityOf(info) && ::unlinkat(folder, name.c_str(), 0) == 0) {
+            ++removed;
+        }
+    }
 }
 
 void IgnoreFileSizeSignal() {
@@ -160,16 +179,51 @@ void IgnoreFileSizeSignal() {
     std::call_once(once, [] { ::signal(SIGXFSZ, SIG_IGN); });
 }
 
-// A temporary file being written beside the target; removed unless it was renamed into place.
+std::uint32_t RandomTag() {
+    static std::mutex mutex;
+    static std::mt19937 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), static_cast<unsigned>(::getpid()),
+                           static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count())};
+        return std::mt19937(seed);
+    }();
+    const std::lock_guard<std::mutex> hold(mutex);
+    return static_cast<std::uint32_t>(generator());
+}
+
+// A temporary file being written in the target's folder, locked before any other copy can
+// see it: nameless (O_TMPFILE) until it is complete where the system has that, otherwise
+// named, locked, and made again should a clean-up have taken it before the lock.
 class Temporary {
 public:
-    explicit Temporary(std::string pattern) : path_(std::move(pattern)) {
-        file_ = Descriptor(::mkostemp(&path_[0], O_CLOEXEC));
-        error_ = errno;
-        if (!file_) path_.clear();
+    Temporary(int folder, std::string base, mode_t mode) : folder_(folder), base_(std::move(base)) {
+#ifdef O_TMPFILE
+        file_ = Descriptor(::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
+        if (file_ && ::flock(file_.Get(), LOCK_EX) == 0) return;
+        file_.Close();
+#endif
+        for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
+            name_ = TemporaryNameOf(base_, RandomTag());
+            file_ = Descriptor(::openat(folder_, name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (!file_) {
+                error_ = errno;
+                name_.clear();
+                if (error_ == EEXIST) continue;
+                return;
+            }
+            struct stat info;
+            struct stat named;
+            if (::flock(file_.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(file_.Get(), &info) == 0 &&
+                ::fstatat(folder_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                IdentityOf(named) == IdentityOf(info)) {
+                return;
+            }
+            file_.Close();  // another copy's clean-up took it between the creation and the lock
+            name_.clear();
+        }
     }
     ~Temporary() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
@@ -177,17 +231,52 @@ public:
     bool Made() const { return file_.Valid(); }
     int Error() const { return error_; }
     int Get() const { return file_.Get(); }
-    bool MoveTo(const std::string& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-        path_.clear();
+
+    // Puts the complete file at the base name: over what is there, or (replace false) only
+    // where nothing is, failing with EEXIST otherwise.
+    bool MoveInto(bool replace) {
+        if (name_.empty() && !Name()) return false;
+        if (replace) {
+            if (::renameat(folder_, name_.c_str(), folder_, base_.c_str()) != 0) return false;
+        } else {
+            if (::linkat(folder_, name_.c_str(), folder_, base_.c_str(), 0) != 0) return false;
+            ::unlinkat(folder_, name_.c_str(), 0);
+        }
+        name_.clear();
         return true;
     }
 
 private:
-    std::string path_;
+    // Gives the nameless file its temporary name, locked all along.
+    bool Name() {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = TemporaryNameOf(base_, RandomTag());
+            if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(file_.Get(), "", folder_, name.c_str(), AT_EMPTY_PATH) == 0) {
+                name_ = std::move(name);
+                return true;
+            }
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    int folder_;
+    std::string base_;
+    std::string name_;
     Descriptor file_;
     int error_ = 0;
 };
+
+// Whether what the name leads to in the folder now is what the rule expects.
+bool AsExpected(const ReplaceRule& rule, bool exists, const struct stat& info) {
+    switch (rule.Expect) {
+    case Expected::Absent: return !exists;
+    case Expected::SameFile: return exists && S_ISREG(info.st_mode) && IdentityOf(info) == rule.Identity;
+    default: return true;
+    }
+}
 
 }  // namespace
 
@@ -229,6 +318,7 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
     if (::fstat(file.Get(), &info) != 0) return fail(ReadStatus::OpenFailed, errno);
     if (!S_ISREG(info.st_mode)) return fail(ReadStatus::NotAFile, 0);
     if (static_cast<std::uint64_t>(info.st_size) > limit) return fail(ReadStatus::TooLarge, 0);
+    result.Identity = IdentityOf(info);
 
     result.Bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -250,47 +340,57 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
     return result;
 }
 
-void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
+FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
     IgnoreFileSizeSignal();
     const std::string target = rule.Links == AtLink::WriteThrough ? FinalTargetOf(name) : name;
-    const std::string folder = ParentOf(target);
+    const std::string base = LastComponentOf(target);
+    // From here on everything is relative to this one folder: a link switched in it later
+    // is replaced, never followed.
+    Descriptor folder(::open(ParentOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) throw Failure(rule.CannotCreate);
 
     struct stat old;
-    bool exists = ::lstat(target.c_str(), &old) == 0;
+    bool exists = ::fstatat(folder.Get(), base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (rule.Expect == Expected::SameFile && !AsExpected(rule, exists, old)) throw FileChanged(rule.Changed);
     if (exists && S_ISLNK(old.st_mode)) {
         // Written through, a link still here is a loop or cannot be read; replaced, it is
         // simply gone after the rename and its target never touched.
         if (rule.Links == AtLink::WriteThrough) throw Failure(rule.CannotCreate);
         exists = false;
     }
-    if (exists && (!S_ISREG(old.st_mode) || !Writable(target, old, W_OK))) throw Failure(rule.CannotCreate);
-    struct stat folderInfo;
-    if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode) ||
-        !Writable(folder, folderInfo, W_OK | X_OK)) {
+    if (exists && (!S_ISREG(old.st_mode) || !Writable(folder.Get(), base.c_str(), old, W_OK))) {
         throw Failure(rule.CannotCreate);
     }
+    struct stat folderInfo;
+    if (::fstat(folder.Get(), &folderInfo) != 0 || !Writable(folder.Get(), ".", folderInfo, W_OK | X_OK)) {
+        throw Failure(rule.CannotCreate);
+    }
+    if (!AsExpected(rule, exists, old)) throw FileChanged(rule.Changed);
 
-    const std::string base = LastComponentOf(target);
-    RemoveLeftoverTemporaries(folder, base);
-    Temporary temporary(Joined(folder, base + kTemporaryInfix + "XXXXXX"));
+    RemoveLeftoverTemporaries(folder.Get(), base);
+    const mode_t mode = exists ? (old.st_mode & 07777) : rule.PrivateWhenNew ? 0600 : (0666 & ~CurrentUmask());
+    Temporary temporary(folder.Get(), base, mode & 0700);
     if (!temporary.Made()) {
         const int error = temporary.Error();
         throw Failure(error == EACCES || error == EPERM || error == EROFS ? rule.CannotCreate : rule.WriteFailed);
     }
-    // Held until the rename, so that another writer's clean-up leaves this one alone.
-    const bool locked = ::flock(temporary.Get(), LOCK_EX | LOCK_NB) == 0;
-    const mode_t mode = exists ? (old.st_mode & 07777) : rule.PrivateWhenNew ? 0600 : (0666 & ~CurrentUmask());
-    bool written = locked && ::fchmod(temporary.Get(), mode) == 0;
+    bool written = ::fchmod(temporary.Get(), mode) == 0;
     if (written && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         // Keeps a file of another owner with that owner; only root can, and nobody else needs to.
         if (::fchown(temporary.Get(), old.st_uid, old.st_gid) != 0) {
         }
     }
-    written = written && WriteAll(temporary.Get(), bytes) && ::fsync(temporary.Get()) == 0;
-    if (!written || !temporary.MoveTo(target)) throw Failure(rule.WriteFailed);
+    struct stat made;
+    written = written && WriteAll(temporary.Get(), bytes) && ::fsync(temporary.Get()) == 0 &&
+              ::fstat(temporary.Get(), &made) == 0;
+    if (!written) throw Failure(rule.WriteFailed);
+    if (!temporary.MoveInto(rule.Expect != Expected::Absent)) {
+        if (errno == EEXIST && rule.Expect == Expected::Absent) throw FileChanged(rule.Changed);
+        throw Failure(rule.WriteFailed);
+    }
     // The rename itself reaches the disk with the folder; a failure here loses nothing old.
-    Descriptor folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderHandle) ::fsync(folderHandle.Get());
+    ::fsync(folder.Get());
+    return IdentityOf(made);
 }
 
 namespace {

@@ -29,8 +29,11 @@ private:
 };
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr char kTemporaryInfix[] = ".tmp.";
-constexpr std::size_t kTemporarySuffix = 6;
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
     const char* at = bytes.data();
@@ -116,6 +119,8 @@ struct Entry {
     DWORD TargetAttributes = 0;  // what it opens as
     DWORD TargetType = FILE_TYPE_UNKNOWN;
     std::string TargetPath;  // the final path of what it opens as, when the system tells
+    bool Identified = false;  // a file on disk whose identity the system told
+    FileIdentity Identity;
 };
 
 // False when the name cannot be looked at (an open that fails for a reason other than a
@@ -139,6 +144,8 @@ bool Inspect(const std::string& name, Entry& entry) {
     BY_HANDLE_FILE_INFORMATION information = {};
     if (::GetFileInformationByHandle(target.Get(), &information)) {
         entry.TargetAttributes = information.dwFileAttributes;
+        entry.Identified = entry.TargetType == FILE_TYPE_DISK;
+        entry.Identity = IdentityOf(information);
     } else if (entry.TargetType == FILE_TYPE_DISK) {
         return false;
     }
@@ -152,45 +159,40 @@ bool Inspect(const std::string& name, Entry& entry) {
     return true;
 }
 
-// Whether the name is "<base>.tmp." and six letters or digits: a temporary of that target.
-bool IsTemporaryOf(const std::string& name, const std::string& base) {
-    const std::string prefix = base + kTemporaryInfix;
-    if (name.size() != prefix.size() + kTemporarySuffix || !SameCaseless(name.substr(0, prefix.size()), prefix)) {
-        return false;
-    }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
-}
-
-// A writer keeps its temporary open without FILE_SHARE_DELETE until it has moved it into
-// place, so the delete fails for a live one and takes only what a killed writer left.
+// A writer keeps its temporary open without FILE_SHARE_DELETE from its creation until it has
+// moved it into place, so the delete fails for a live one and takes only what a killed writer
+// left. Folders, links and devices of a temporary's name are never looked into.
 void RemoveLeftoverTemporaries(const std::string& folder, const std::string& base) {
     std::vector<std::string> leftovers;
     WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA(Beside(folder, base + kTemporaryInfix + "*").c_str(), &found);
+    const HANDLE search = ::FindFirstFileA(Beside(folder, base + ".*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
+    int looked = 0;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsTemporaryOf(found.cFileName, base)) {
+        const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+        if ((found.dwFileAttributes & skipped) == 0 && IsTemporaryOf(found.cFileName, base)) {
             leftovers.emplace_back(found.cFileName);
         }
-    } while (::FindNextFileA(search, &found));
+    } while (++looked < kFolderEntriesLookedAtMost && ::FindNextFileA(search, &found));
     ::FindClose(search);
-    for (const auto& name : leftovers) ::DeleteFileA(Beside(folder, name).c_str());
+    int removed = 0;
+    for (const auto& name : leftovers) {
+        if (removed == kLeftoversRemovedAtMost) break;
+        if (::DeleteFileA(Beside(folder, name).c_str())) ++removed;
+    }
 }
 
 // A new temporary beside the target, open for writing and for its own rename; nobody else
 // may delete it meanwhile.
 HANDLE CreateTemporary(const std::string& folder, const std::string& base, DWORD attributes) {
     static unsigned counter = 0;
-    std::uint32_t seed = ::GetTickCount() ^ (::GetCurrentProcessId() << 16) ^ (++counter * 2654435761u);
+    LARGE_INTEGER now = {};
+    ::QueryPerformanceCounter(&now);
+    std::uint32_t seed = static_cast<std::uint32_t>(now.QuadPart) ^ (::GetCurrentProcessId() << 16) ^
+                         (++counter * 2654435761u);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string suffix;
-        for (std::size_t i = 0; i < kTemporarySuffix; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            suffix += "0123456789abcdefghijklmnopqrstuvwxyz"[(seed >> 16) % 36];
-        }
-        const std::string name = Beside(folder, base + kTemporaryInfix + suffix);
+        seed = seed * 1664525u + 1013904223u;
+        const std::string name = Beside(folder, TemporaryNameOf(base, seed ^ (seed >> 15)));
         const HANDLE file = ::CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                           attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -198,18 +200,20 @@ HANDLE CreateTemporary(const std::string& folder, const std::string& base, DWORD
     return INVALID_HANDLE_VALUE;
 }
 
-// Renames the open file within its folder over the name, as MoveFileExA with
-// MOVEFILE_REPLACE_EXISTING does, but by the handle: the temporary stays ours until it is
-// the target, so no other writer can take it for a leftover in between.
-bool MoveOver(HANDLE file, const std::string& base, bool patient) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), static_cast<int>(base.size()), nullptr, 0);
+// Renames the open file over the target's full path, as MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING does (or, replace false, only where nothing is), but by the
+// handle: the temporary stays ours until it is the target, so no other writer can take it for
+// a leftover in between. A bare name would be resolved against the current folder.
+bool MoveOver(HANDLE file, const std::string& path, bool replace, bool patient) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0);
     if (length <= 0) return false;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + static_cast<std::size_t>(length) * sizeof(WCHAR));
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + (static_cast<std::size_t>(length) + 1) * sizeof(WCHAR));
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    rename->ReplaceIfExists = TRUE;
+    rename->ReplaceIfExists = replace ? TRUE : FALSE;
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(length) * sizeof(WCHAR);
-    ::MultiByteToWideChar(CP_ACP, 0, base.c_str(), static_cast<int>(base.size()), rename->FileName, length);
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), static_cast<int>(path.size()), rename->FileName, length);
+    rename->FileName[length] = L'\0';
     // Windows replaces no file that is open, even for a look at its attributes (another
     // copy of Kestrix, a virus scanner): such a hold is brief, so the move is tried again.
     for (int attempt = 0;; ++attempt) {
@@ -274,12 +278,12 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
     }
     // Pipes and devices are never read from: a read there could wait for ever.
     BY_HANDLE_FILE_INFORMATION information;
-    if (::GetFileType(file.Get()) != FILE_TYPE_DISK ||
-        (::GetFileInformationByHandle(file.Get(), &information) &&
-         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))) {
+    const bool told = ::GetFileType(file.Get()) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file.Get(), &information);
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK || (told && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))) {
         result.Status = ReadStatus::NotAFile;
         return result;
     }
+    if (told) result.Identity = IdentityOf(information);
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(file.Get(), &size)) {
         result.Error = static_cast<int>(::GetLastError());
@@ -311,12 +315,16 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
     return result;
 }
 
-void ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
+FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes, const ReplaceRule& rule) {
     const Failure cannotCreate(rule.CannotCreate);
     // Wildcards would make the look below find some other file.
     if (name.empty() || name.find_first_of("*?") != std::string::npos) throw cannotCreate;
     Entry entry;
     if (!Inspect(name, entry)) throw cannotCreate;
+    if (rule.Expect == Expected::SameFile && !(entry.Exists && entry.Identified && entry.Identity == rule.Identity &&
+                                               !(entry.TargetAttributes & FILE_ATTRIBUTE_DIRECTORY))) {
+        throw FileChanged(rule.Changed);
+    }
 
     std::string target = name;  // the path that ends up holding the bytes
     DWORD kept = 0;             // the old file's attributes that the new one carries
@@ -344,10 +352,22 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
         kept = entry.TargetAttributes & carried;
     }
 
+    if (rule.Expect == Expected::Absent && entry.Exists && !entry.Dangling) throw FileChanged(rule.Changed);
+
     const std::string folder = FolderOf(target);
     const std::string base = LastComponentOf(target);
+    // The folder's full final path, found once: the rename goes there and nowhere else.
+    std::string path = FinalPathOf(folder);
+    if (path.empty()) {
+        std::string full(MAX_PATH, '\0');
+        const DWORD length = ::GetFullPathNameA(folder.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+        if (length == 0 || length >= full.size()) throw cannotCreate;
+        full.resize(length);
+        path = full;
+    }
+    path = Beside(path, base);
     RemoveLeftoverTemporaries(folder, base);
-    const auto fail = [&](const Failure& failure) {
+    const auto fail = [&](const auto& failure) {  // thrown as given: a FileChanged stays one
         if (made) ::DeleteFileA(target.c_str());
         throw failure;
     };
@@ -359,10 +379,16 @@ void ReplaceWholeFile(const std::string& name, const std::string& bytes, const R
         Discard(temporary.Get());
         fail(Failure(rule.WriteFailed));
     }
-    if (!MoveOver(temporary.Get(), base, patient)) {
+    const bool replace = rule.Expect != Expected::Absent || made;
+    if (!MoveOver(temporary.Get(), path, replace, patient)) {
+        const DWORD error = ::GetLastError();
         Discard(temporary.Get());
+        if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) fail(FileChanged(rule.Changed));
         fail(patient ? Failure(rule.WriteFailed) : cannotCreate);
     }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    ::GetFileInformationByHandle(temporary.Get(), &information);
+    return IdentityOf(information);
 }
 
 int ListCurrentFolder(const std::string&, const std::string& extension, std::vector<std::string>& names) {

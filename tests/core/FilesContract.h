@@ -51,4 +51,8 @@ inline std::string FilesContractName(const testing::TestParamInfo<std::tuple<Fil
 // Every row, for a backend's INSTANTIATE_TEST_SUITE_P.
 const std::vector<FilesRow>& FilesRows();
 
+// The rules that hold between two moments: what a replace expects to find, and which names
+// beside the target are the program's own leftovers. Instantiated with the backend alone.
+class FilesMomentsTest : public testing::TestWithParam<FilesBackend> {};
+
 }  // namespace kestrix::test

@@ -117,6 +117,10 @@ std::string LookAround() {
     return look;
 }
 
+void ReadWholeFileWithIdentity(os::FileIdentity& identity) {
+    os::ReadWholeFile(kName, kMemoLimit, kCannotOpen, kTooLarge, &identity);
+}
+
 std::string ReadOutcome() {
     try {
         return "'" + ReadAsMemo(kName, kMemoLimit) + "'";
@@ -189,6 +193,110 @@ TEST_P(FilesContractTest, EachUseMeetsTheKindAsTheRulesSay) {
         const std::string before = LookAround();
         EXPECT_EQ(use.Run(), use.Outcome);
         EXPECT_EQ(LookAround(), use.After.empty() ? before : use.After);
+    }
+}
+
+// Only the program's own pattern is a leftover; a user's file with a like name, and anything
+// of the pattern that is no regular file, stays as it was.
+TEST_P(FilesMomentsTest, OnlyTheProgramsOwnLeftoversGo) {
+    const FilesBackend& backend = GetParam();
+    TempFolder folder;
+    fs::current_path(folder.Path());
+    Put(kName, "old");
+    const std::string killed = os::TemporaryNameOf(kName, 0x0a1b2c3d);
+    Put(killed, "half a file");
+    std::vector<std::string> kept = {"x.cfg.tmp.backup",           "x.cfg.tmp.my-notes.txt",
+                                     "x.cfg.kestrix-tmp.0a1b2c3",  "x.cfg.kestrix-tmp.0a1b2c3d4",
+                                     "x.cfg.kestrix-tmp.0a1b2c3g", "y.cfg.kestrix-tmp.0a1b2c3d"};
+    for (const auto& name : kept) Put(name, "the user's " + name);
+    const std::string folderLike = os::TemporaryNameOf(kName, 0xdeadbeef);
+    fs::create_directory(folderLike);
+    Put(folderLike + "/inside", "kept");
+    std::string fifoLike;
+    if (backend.MakeFifo && backend.MakeFifo(os::TemporaryNameOf(kName, 0x0000f1f0))) {
+        fifoLike = os::TemporaryNameOf(kName, 0x0000f1f0);
+    }
+
+    ReplaceAs(kName, "new");
+    EXPECT_EQ(Look(kName), "x.cfg='new'");
+    EXPECT_EQ(Look(killed), killed + "=-");
+    for (const auto& name : kept) EXPECT_EQ(Look(name), name + "='the user's " + name + "'");
+    EXPECT_EQ(Look(folderLike + "/inside"), folderLike + "/inside='kept'");
+    if (!fifoLike.empty()) {
+        EXPECT_EQ(Look(fifoLike), fifoLike + "=special");
+    }
+}
+
+// What a replace expects at the name, set up before it and changed in between (or not).
+struct ExpectRow {
+    const char* Label;
+    bool ThroughLink;         // x.cfg a link to t.cfg when it is read
+    os::Expected Expect;
+    std::function<bool()> Between;  // what changes between the read and the replace; false: cannot here
+    const char* Outcome;      // "" written, "changed" refused with FileChanged
+    const char* After;        // x.cfg and t.cfg afterwards
+};
+
+TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
+    const FilesBackend& backend = GetParam();
+    const auto replacedByAnother = [] {
+        Put("other", "another's");
+        fs::rename("other", kName);
+        return true;
+    };
+    const auto linkSwitched = [&backend] {
+        Put("victim", "the victim's");
+        fs::remove(kName);
+        return Link(backend, "victim", kName);
+    };
+    const auto nothing = [] { return true; };
+    const auto removed = [] { return fs::remove(kName); };
+    const ExpectRow rows[] = {
+        {"unchanged", false, os::Expected::SameFile, nothing, "", "x.cfg='new' t.cfg=-"},
+        {"rewritten in place", false, os::Expected::SameFile, [] { Put(kName, "edited"); return true; }, "",
+         "x.cfg='new' t.cfg=-"},
+        {"replaced by another file", false, os::Expected::SameFile, replacedByAnother, "changed",
+         "x.cfg='another's' t.cfg=-"},
+        {"removed", false, os::Expected::SameFile, removed, "changed", "x.cfg=- t.cfg=-"},
+        {"made a link to another file", false, os::Expected::SameFile, linkSwitched, "changed",
+         "x.cfg=link t.cfg=-"},
+        {"a link, unchanged", true, os::Expected::SameFile, nothing, "", "x.cfg=link t.cfg='new'"},
+        {"a link, switched", true, os::Expected::SameFile, linkSwitched, "changed", "x.cfg=link t.cfg='old'"},
+        {"expected absent, still absent", false, os::Expected::Absent, removed, "", "x.cfg='new' t.cfg=-"},
+        {"expected absent, made meanwhile", false, os::Expected::Absent, nothing, "changed", "x.cfg='old' t.cfg=-"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Label);
+        TempFolder folder;
+        fs::current_path(folder.Path());
+        if (row.ThroughLink) {
+            Put(kOther, "old");
+            if (!Link(backend, kOther, kName)) continue;  // this system cannot make links
+        } else {
+            Put(kName, "old");
+        }
+        os::FileIdentity read;
+        ReadWholeFileWithIdentity(read);
+        if (!row.Between()) continue;
+        os::ReplaceRule rule{"Cannot create file x.cfg", "Stream write error"};
+        rule.Expect = row.Expect;
+        rule.Identity = read;
+        rule.Changed = "changed";
+        std::string outcome;
+        try {
+            const os::FileIdentity made = os::ReplaceWholeFile(kName, "new", rule);
+            os::FileIdentity now;
+            ReadWholeFileWithIdentity(now);
+            EXPECT_EQ(made, now) << "the identity returned is the new file's";
+        } catch (const os::FileChanged& changed) {
+            outcome = changed.what();
+        }
+        EXPECT_EQ(outcome, row.Outcome);
+        std::string after = Look(kName) + " " + Look(kOther);
+        EXPECT_EQ(after, row.After);
+        if (fs::exists("victim")) {
+            EXPECT_EQ(Look("victim"), "victim='the victim's'");
+        }
     }
 }
 

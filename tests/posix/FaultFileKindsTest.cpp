@@ -106,7 +106,7 @@ protected:
         case Kind::Fifo: replaceWith([&] { return ::mkfifo(path.c_str(), 0644); }); break;
         case Kind::Folder: replaceWith([&] { return ::mkdir(path.c_str(), 0755); }); break;
         case Kind::LeftoverTemporary:
-            WriteFileBytes(path + ".tmp.Ab12Cd", std::string(20u << 20, 'x'), 0600);
+            WriteFileBytes(path + ".kestrix-tmp.0a1b2c3d", std::string(20u << 20, 'x'), 0600);
             break;
         case Kind::HugeSparse:
             replaceWith([&] {
@@ -211,7 +211,7 @@ const KindCase kCases[] = {
     {"StoreHugeSparse", Use::Store, Kind::HugeSparse, RunAs::Child,
      {ErrorBox("Settings file %s, line 1: larger than 4 MiB")}, V{}, false},
     {"StoreLeftoverTemporary", Use::Store, Kind::LeftoverTemporary, RunAs::Child, {},
-     V{kSettings, std::string(kSettings) + ".tmp.Ab12Cd"}},
+     V{kSettings, std::string(kSettings) + ".kestrix-tmp.0a1b2c3d"}},
     {"StoreFullDisk", Use::Store, Kind::FullDisk, RunAs::Child, {kStoreRefused}, V{}},
     {"StoreSizeLimit", Use::Store, Kind::SizeLimit, RunAs::Child, {kStoreRefused}, V{}},
 
@@ -246,7 +246,7 @@ const KindCase kCases[] = {
      {kTooLong, OwnBox("bot.cfg in %m was not loaded into the editor. Nothing was written.")},
      V{}},
     {"RosterSaveLeftoverTemporary", Use::RosterSave, Kind::LeftoverTemporary, RunAs::Child, {},
-     V{kRoster, std::string(kRoster) + ".tmp.Ab12Cd"}},
+     V{kRoster, std::string(kRoster) + ".kestrix-tmp.0a1b2c3d"}},
     {"RosterSaveFullDisk", Use::RosterSave, Kind::FullDisk, RunAs::Child, {kWriteError}, V{}},
     {"RosterSaveSizeLimit", Use::RosterSave, Kind::SizeLimit, RunAs::Child, {kWriteError}, V{}},
 

@@ -80,7 +80,7 @@ std::optional<RawValue> Find(const os::SettingsContent& content, const std::stri
 std::vector<std::string> Temporaries(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& name : FileStoreList(folder))
-        if (name.rfind("settings.reg.tmp.", 0) == 0) found.push_back(name);
+        if (name.rfind("settings.reg.kestrix-tmp.", 0) == 0) found.push_back(name);
     return found;
 }
 
@@ -441,7 +441,7 @@ TEST_F(FileKeyStoreTest, WritingKeepsTheHandWrittenCommentsAndBlankLinesWhereThe
 
 TEST_F(FileKeyStoreTest, TemporariesOfADeadWriterAreCleanedByTheNextWrite) {
     settings_.WriteFile(kHeader);
-    WriteFileBytes(settings_.Folder() + "/settings.reg.tmp.Ab12Cd", "half a fi");
+    WriteFileBytes(settings_.Folder() + "/settings.reg.kestrix-tmp.0a1b2c3d", "half a fi");
     WriteFileBytes(settings_.Folder() + "/settings.reg.bak", "the user's own copy");
     ResetGameplayValues();
     EXPECT_EQ(FileStoreList(settings_.Folder()),

@@ -193,20 +193,27 @@ TEST_F(PosixFilesTest, ReplaceThatFailsPartWayRemovesItsTemporaryFile) {
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"bot.cfg"});
 }
 
-TEST_F(PosixFilesTest, ReplaceRemovesADeadWritersTemporaryButNotALiveOnes) {
+TEST_F(PosixFilesTest, ReplaceRemovesADeadWritersTemporaryButNotALiveOnesNorAUsersFile) {
     const std::string folder = MakeFolder("tavrin");
     WriteFileBytes(folder + "/bot.cfg", "old", 0644);
-    WriteFileBytes(folder + "/bot.cfg.tmp.dead01", "half a roster", 0600);
-    WriteFileBytes(folder + "/bot.cfg.tmp.live01", "being written", 0600);
-    WriteFileBytes(folder + "/other.cfg.tmp.dead02", "another file's", 0600);
-    const int live = ::open((folder + "/bot.cfg.tmp.live01").c_str(), O_RDWR | O_CLOEXEC);
+    WriteFileBytes(folder + "/bot.cfg.kestrix-tmp.dead0001", "half a roster", 0600);
+    WriteFileBytes(folder + "/bot.cfg.kestrix-tmp.0000beef", "being written", 0600);
+    const std::vector<std::string> kept = {"bot.cfg.kestrix-tmp.0000beef", "bot.cfg.tmp.backup", "bot.cfg.tmp.my-notes.txt",
+                                           "other.cfg.kestrix-tmp.dead0002"};
+    for (const auto& name : kept) {
+        if (name != kept[0]) WriteFileBytes(folder + "/" + name, "the user's " + name, 0600);
+    }
+    const int live = ::open((folder + "/bot.cfg.kestrix-tmp.0000beef").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(live, 0);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);  // as a writer holds it until its rename
     ASSERT_EQ(::chdir(folder.c_str()), 0);
     ReplaceAs("bot.cfg", "new");
     ::close(live);
-    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"bot.cfg", "bot.cfg.tmp.live01", "other.cfg.tmp.dead02"}));
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.begin(), "bot.cfg");
+    EXPECT_EQ(NamesIn(folder), expected);
     EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "new");
+    EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg.tmp.backup"), "the user's bot.cfg.tmp.backup");
 }
 
 TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) {
@@ -293,6 +300,8 @@ const FilesBackend kPosixFiles{"Posix", [](const std::string& name) { return ::m
 INSTANTIATE_TEST_SUITE_P(Posix, FilesContractTest, testing::Combine(testing::Values(kPosixFiles),
                                                                     testing::ValuesIn(FilesRows())),
                          FilesContractName);
+INSTANTIATE_TEST_SUITE_P(Posix, FilesMomentsTest, testing::Values(kPosixFiles),
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace kestrix::test

@@ -177,7 +177,7 @@ void Plant(HostKind kind, const std::string& folder, const std::string& name) {
 std::vector<std::string> TemporariesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& name : EntriesOf(folder)) {
-        if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+        if (name.find(".kestrix-tmp.") != std::string::npos) found.push_back(name);
     }
     return found;
 }
@@ -262,21 +262,23 @@ TEST_F(Win32FilesTest, AFullDiskFailsTheWriteAndKeepsTheOldFile) {
 
 TEST_F(Win32FilesTest, ReplaceRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrites) {
     ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
-    const char* left[] = {"bot.cfg.tmp.a1b2c3", "BOT.CFG.TMP.Zz9Yx8"};
-    const char* kept[] = {"bot.cfg.tmp.abc", "bot.cfg.tmp.abcdefg", "bot.cfg.tmp.ab-cde", "other.cfg.tmp.a1b2c3",
-                          "bot.cfg.bak", "kestrix.tmp"};
+    // Names are compared as Windows compares them; the rest of the pattern is exact.
+    const char* left[] = {"bot.cfg.kestrix-tmp.a1b2c3d4", "BOT.CFG.kestrix-tmp.0000ffff"};
+    const char* kept[] = {"bot.cfg.tmp.a1b2c3",          "bot.cfg.tmp.backup",           "bot.cfg.kestrix-tmp.abc",
+                          "bot.cfg.kestrix-tmp.ABCDEF01", "other.cfg.kestrix-tmp.a1b2c3d4", "bot.cfg.bak",
+                          "kestrix.tmp"};
     for (const char* name : left) WriteFileBytes(name, "killed");
     for (const char* name : kept) WriteFileBytes(name, "bystander");
     // A writer still at work holds its file open, sharing it with no deleter.
-    WriteFileBytes("bot.cfg.tmp.live01", "writing");
-    const HANDLE live = ::CreateFileA("bot.cfg.tmp.live01", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+    WriteFileBytes("bot.cfg.kestrix-tmp.11111111", "writing");
+    const HANDLE live = ::CreateFileA("bot.cfg.kestrix-tmp.11111111", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(live, INVALID_HANDLE_VALUE);
 
     ReplaceAs("bot.cfg", "new");
     ::CloseHandle(live);
     std::vector<std::string> expected(std::begin(kept), std::end(kept));
-    expected.insert(expected.end(), {"bot.cfg", "bot.cfg.tmp.live01", "file.txt", "game"});
+    expected.insert(expected.end(), {"bot.cfg", "bot.cfg.kestrix-tmp.11111111", "file.txt", "game"});
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(EntriesOf(Dir()), expected);
     EXPECT_EQ(ReadFileBytes("bot.cfg"), "new");
@@ -322,6 +324,8 @@ const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr};
 INSTANTIATE_TEST_SUITE_P(Win32, FilesContractTest, testing::Combine(testing::Values(kWin32Files),
                                                                     testing::ValuesIn(FilesRows())),
                          FilesContractName);
+INSTANTIATE_TEST_SUITE_P(Win32, FilesMomentsTest, testing::Values(kWin32Files),
+                         [](const auto& info) { return info.param.Name; });
 
 }  // namespace
 }  // namespace kestrix::test
