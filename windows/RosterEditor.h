@@ -5,6 +5,7 @@
 #include <string>
 
 #include "forms/Forms.h"
+#include "game/RosterFile.h"
 
 namespace kestrix {
 
@@ -20,14 +21,10 @@ public:
     void Button2Click();
 
 private:
-    // Shows one of the roster's own refusals; nothing is written and the editor stays open.
-    static void Refuse(const std::string& message);
-
-    // The mod folder whose bot.cfg the memo's text was loaded from (or last written to), so
-    // that it is never written into another installation's; nullopt while the text came from
-    // no folder (empty at start, typed from scratch, or emptied because no location was
-    // given), which may make a new roster but never replace one.
-    std::optional<std::string> rosterFolder_;
+    // The roster the memo's text was loaded from (or last written to); nullopt while the text
+    // came from no folder (empty at start, typed from scratch, or emptied because no location
+    // was given).
+    std::optional<game::RosterSource> source_;
 };
 
 extern TEditBots* EditBots;
