@@ -8,7 +8,14 @@
 
 namespace game {
 
-// The game directory followed by the mod's "tavrin", joined as plain text.
+// The game's own folders below the game directory, joined as plain text: "baseq2", its
+// "maps", and the bot mod's "tavrin".
+inline std::string BaseFolderOf(const std::string& gameDirectory) {
+    return gameDirectory + os::SubPathSeparator() + "baseq2";
+}
+inline std::string MapsFolderOf(const std::string& gameDirectory) {
+    return BaseFolderOf(gameDirectory) + os::SubPathSeparator() + "maps";
+}
 inline std::string ModFolderOf(const std::string& gameDirectory) {
     return gameDirectory + os::SubPathSeparator() + "tavrin";
 }

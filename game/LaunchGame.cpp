@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GamePaths.h"
+#include "os/Failure.h"
 #include "os/Files.h"
 #include "os/Process.h"
 
@@ -13,6 +15,20 @@ namespace {
 
 bool IsGameDirectoryGiven(const std::string& gameDirectory) {
     return !gameDirectory.empty() && gameDirectory != kLocationSentinel;
+}
+
+// Why the game's baseq2 folder cannot be entered, as the user can mend it: a game directory
+// that holds the game program but no baseq2 is named as such; anything else is a game not found.
+std::string BaseFolderMissing(const std::string& gameDirectory, int code) {
+    constexpr int kFileNotFound = 2;
+    constexpr int kPathNotFound = 3;
+    if ((code == kFileNotFound || code == kPathNotFound) && os::TrySetCurrentFolder(gameDirectory) == 0) {
+        const os::ReadStatus program = os::TryReadWholeFile(os::GameProgramName(), 0).Status;
+        if (program == os::ReadStatus::Read || program == os::ReadStatus::TooLarge) {
+            return os::FormatMessage(kNoBaseFolder, gameDirectory);
+        }
+    }
+    return kCantFindQuake2;
 }
 
 }  // namespace
@@ -32,10 +48,13 @@ std::optional<std::string> RunLaunch(const LaunchInputs& inputs) {
 
     // The script belongs in the game's own baseq2 folder only: written into whatever folder
     // happens to be current, or into a baseq2 at the root, nobody would read it.
-    if (!IsGameDirectoryGiven(gameDirectory) ||
-        os::TrySetCurrentFolder(gameDirectory + os::SubPathSeparator() + "baseq2") != 0) {
+    if (!IsGameDirectoryGiven(gameDirectory)) {
         store.Close();
         return std::string(kCantFindQuake2);
+    }
+    if (const int code = os::TrySetCurrentFolder(BaseFolderOf(gameDirectory)); code != 0) {
+        store.Close();
+        return BaseFolderMissing(gameDirectory, code);
     }
     WriteLaunchScript(lines);
     store.Close();

@@ -11,6 +11,7 @@ namespace game {
 inline constexpr char kGameCommandLine[] = " +set game tavrin +deathmatch 1 +exec kestrix.tmp";
 inline constexpr char kCantFindQuake2[] =
     "Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location";
+inline constexpr char kNoBaseFolder[] = "There is no baseq2 folder in %s.";
 
 // The launch itself. Platform failures travel as os::Failure to the error box; the
 // program's own message, when the launch ends with one, is returned with the store already

@@ -9,6 +9,7 @@
 #include "windows/AboutWindow.h"
 #include "windows/ReadmeViewer.h"
 #include "windows/GameplayDialog.h"
+#include "game/GamePaths.h"
 #include "game/LaunchGame.h"
 #include "os/Files.h"
 #include "game/SettingsStore.h"
@@ -170,9 +171,8 @@ void TMapBox::CustommapboxClick() {
     const std::string location = store.ReadValue(Value::Quakelocation, kNoValue);
     store.Close();
     if (location == kNoValue) return;
-    const std::string separator = SubPathSeparator();
     // Read afresh at every tick, so maps added while the launcher runs show up.
-    Customfilelist->ListFolder(location + separator + "baseq2" + separator + "maps");
+    Customfilelist->ListFolder(MapsFolderOf(location));
     MapBox->SetItems(Customfilelist->Items());
     MapBox->SetText(MapBox->Items().empty() ? std::string() : MapBox->Items().front());
 }

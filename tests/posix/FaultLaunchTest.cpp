@@ -33,16 +33,18 @@ struct FolderCase {
 
 TEST_F(FaultLaunchTest, ABaseq2FolderThatCannotTakeTheScriptStartsNothingAndChangesNothing) {
     const std::string baseq2 = game_ + "/baseq2";
+    // The game program is there: the message names what is missing instead.
+    const std::string noBaseq2 = OwnBox("There is no baseq2 folder in " + game_ + ".");
     const FolderCase cases[] = {
         {"read-only", [](const std::string& folder) { ::chmod(folder.c_str(), 0555); }, RunAs::Unprivileged,
          ErrorBox("Cannot create file kestrix.tmp")},
-        {"missing", [](const std::string& folder) { ::rmdir(folder.c_str()); }, RunAs::ThisProcess, CantFindBox()},
+        {"missing", [](const std::string& folder) { ::rmdir(folder.c_str()); }, RunAs::ThisProcess, noBaseq2},
         {"a file in its place",
          [](const std::string& folder) {
              ::rmdir(folder.c_str());
              WriteFileBytes(folder, "not a folder");
          },
-         RunAs::ThisProcess, CantFindBox()},
+         RunAs::ThisProcess, noBaseq2},
     };
     GiveToUnprivileged(Dir() + "/config");
     for (const auto& c : cases) {

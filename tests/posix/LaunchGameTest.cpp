@@ -194,17 +194,21 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
     // The sentinel names a real folder here, so only the sentinel rule keeps the launch out.
     WriteFakeGame(MakeFolder("elsewhere/ "), "blank");
     MakeFolder("elsewhere/ /baseq2");
+    MakeFolder("empty");
     struct Case {
         const char* What;
         std::optional<std::string> Location;
         bool ScriptWritten;
+        std::string Shown = kCantFindQuake2;
     };
     const Case cases[] = {
         {"location missing", std::nullopt, false},
         {"location empty", std::string(), false},
         {"location sentinel", std::string(kLocationSentinel), false},
         {"game directory missing", PathOf("nogame"), false},
-        {"no baseq2 folder", PathOf("nobase"), false},
+        {"neither game nor baseq2", PathOf("empty"), false},
+        {"the game but no baseq2 folder", PathOf("nobase"), false,
+         "There is no baseq2 folder in " + PathOf("nobase") + "."},
         {"game directory not reachable from baseq2", std::string("game"), true},
     };
     for (const auto& c : cases) {
@@ -216,8 +220,7 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
             forms::Memory().Reset();
             openAtBox_.clear();
             WatchBoxes();
-            EXPECT_EQ(LaunchAndDescribeBoxes(closeOnExit, keys_, openAtBox_),
-                      std::string("[") + kCantFindQuake2 + "|Error|0|open 0]");
+            EXPECT_EQ(LaunchAndDescribeBoxes(closeOnExit, keys_, openAtBox_), "[" + c.Shown + "|Error|0|open 0]");
         }
         EXPECT_FALSE(Exists(elsewhere_ + "/kestrix.tmp"));
         EXPECT_FALSE(Exists(PathOf("nobase/kestrix.tmp")));
