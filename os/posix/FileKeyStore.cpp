@@ -80,16 +80,24 @@ std::optional<std::string> ReadFault(const FileContents& read) {
 enum class LockResult { Held, Busy, Unavailable };
 
 // Waits for the exclusive lock, polling so that a lock held too long gives up rather than hangs.
+// The lock is opened without following a link, so a link planted there (dangling or not)
+// makes nothing anywhere and gives no lock; only a regular file is locked, and its bytes are
+// never touched.
 LockResult TakeLock(const std::string& lockPath, std::chrono::milliseconds timeout, Descriptor& lock) {
-    const auto openLock = [&] { return Descriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)); };
+    constexpr int kOpen = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    const auto openLock = [&] { return Descriptor(::open(lockPath.c_str(), O_RDWR | O_CREAT | kOpen, 0600)); };
     lock = openLock();
     if (!lock && errno == ENOENT) {
         // The first opening of all: the folders are made here, once.
         MakeFolders(ParentOf(lockPath));
         lock = openLock();
     }
-    if (!lock) lock = Descriptor(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!lock) return LockResult::Unavailable;
+    if (!lock && errno != ELOOP) lock = Descriptor(::open(lockPath.c_str(), O_RDONLY | kOpen));
+    struct stat info;
+    if (!lock || ::fstat(lock.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        lock.Close();
+        return LockResult::Unavailable;
+    }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
@@ -156,7 +164,8 @@ public:
         const std::string bytes = SerialiseSettingsFile(content_, keyPath_);
         if (existed_ && bytes == bytes_) return;
         const std::string failed = FormatMessage(kFailedToSetData, *firstWrite_);
-        if (!locked_) throw Failure(failed);
+        // A file this store would refuse at the next start is never written: the old one stays.
+        if (!locked_ || bytes.size() > kSizeLimit) throw Failure(failed);
         ReplaceWholeFile(filePath_, bytes, ReplaceRule{failed, failed, AtLink::WriteThrough, true});
     }
 
