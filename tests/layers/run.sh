@@ -32,6 +32,23 @@ cases=(
     'os/Files.cpp|#if defined(__linux__) && !defined(__APPLE__)|fail'
     'forms/Forms.cpp|#if KESTRIX_TRACE|pass'
     'os/posix/PosixFiles.cpp|#ifdef __linux__|pass'
+    'os/posix/PosixFiles.cpp|#include "os/win32/Win32Api.h"|fail'
+    'os/posix/PosixFiles.cpp|#include <fstream>|pass'
+    'os/Files.cpp|#include "text/TextLines.h"|pass'
+    'text/TextLines.cpp|#include "os/Files.h"|fail'
+    'forms/fltk/FltkForm.cpp|#include "os/posix/PosixFileIo.h"|fail'
+    'forms/fltk/FltkForm.cpp|#include "app/Kestrix.h"|fail'
+    'forms/fltk/Main.cpp|#include "app/Kestrix.h"|pass'
+    'forms/win32/Win32Form.cpp|#include "forms/fltk/FltkForm.h"|fail'
+    'forms/memory/MemoryForms.cpp|#include "forms/win32/Win32Form.h"|fail'
+    'game/LaunchGame.cpp|#include <windows.h>|fail'
+    'game/LaunchGame.cpp|#include <winsock2.h>|fail'
+    'game/LaunchGame.cpp|#include <fstream>|fail'
+    'windows/LauncherWindow.cpp|#include "../os/posix/PosixFileIo.h"|fail'
+    'windows/LauncherWindow.cpp|#include "../game/LaunchGame.h"|pass'
+    'windows/LauncherWindow.cpp|#include "FL/Fl.H"|fail'
+    'windows/LauncherWindow.cpp|#include <vector>|pass'
+    'game/rules/Teams.cpp|#include <string>|fail'
 )
 
 failures=0
@@ -47,7 +64,7 @@ for entry in "${cases[@]}"; do
     if [ "$got" != "$want" ]; then
         echo "FAIL: $file with '$line': $got, wanted $want"$'\n'"$output" >&2
         failures=$((failures + 1))
-    elif [ "$got" = fail ] && ! grep -q "^$file:2: " <<<"$output"; then
+    elif [ "$got" = fail ] && ! grep -qE "^$file:[0-9]+: " <<<"$output"; then
         echo "FAIL: $file with '$line': the fault is not named by file and line:"$'\n'"$output" >&2
         failures=$((failures + 1))
     fi
