@@ -9,10 +9,10 @@
 #include <cctype>
 #include <cmath>
 
-#include "forms/fltk/FltkDesktop.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMessageBox.h"
+#include "forms/fltk/FltkOptions.h"
 #include "forms/fltk/FltkX11.h"
 #include "resources/ArtworkPixels.h"
 

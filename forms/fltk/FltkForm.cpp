@@ -9,7 +9,6 @@
 #include <functional>
 
 #include "forms/fltk/FltkControl.h"
-#include "forms/fltk/FltkDesktop.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkX11.h"
 

@@ -18,6 +18,11 @@ struct Fl_Menu_Item;
 
 namespace forms::fltk {
 
+// WM_CLASS of every window: FLTK sets "kestrix" as the instance and "Kestrix" as the class,
+// the name that StartupWMClass in packaging/kestrix.desktop gives, so docks tie the window
+// to its menu entry and icon.
+inline constexpr char kWindowClass[] = "kestrix";
+
 class FltkControl;
 
 class FltkForm : public Peer {

@@ -292,6 +292,22 @@ scenario_exit() {
     done
 }
 
+# A run from start to exit, with a message box and the keyboard focus drawn, writes
+# nothing into the home folder: FLTK's options stay off disk (no ~/.fltk).
+scenario_home() {
+    make_game
+    start_kestrix
+    answer_box "Quake2 directory message"
+    window "$LAUNCHER" >/dev/null
+    keys "$LAUNCHER" Tab Tab
+    menu Exit1
+    wait_exit "$KESTRIX_PID" 10 || fail "the program did not end"
+    KESTRIX_PID=""
+    local written
+    written=$(cd "$T/home" && find . -mindepth 1)
+    [ -z "$written" ] || fail "the home folder holds what the program wrote: $written"
+}
+
 # The text a control shows, read from the screen's pixels: one line, less PIXELS at the right.
 shown_text() {
     control_rect "$1" "$2"
@@ -397,6 +413,7 @@ case "$scenario" in
     map-field) scenario_map_field ;;
     focus) scenario_focus ;;
     caption) scenario_caption ;;
+    home) scenario_home ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 echo "e2e $scenario: passed"

@@ -1,6 +1,7 @@
 // FLTK's options without its preference files.
-#include "forms/fltk/FltkDesktop.h"
+#include "forms/fltk/FltkOptions.h"
 
+#include <FL/Enumerations.H>
 #include <FL/Fl.H>
 
 namespace forms::fltk {
@@ -19,6 +20,11 @@ struct ExposeMember {
     friend typename Tag::Type OptionsReadFlag(Tag) { return Member; }
 };
 template struct ExposeMember<OptionsReadTag, &Fl::options_read_>;
+
+// The flag and the options set below are FLTK 1.3's. A later FLTK may keep its options
+// elsewhere or have more of them, which would then stay at zero without a word.
+static_assert(FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION == 3, "FLTK's options are set for FLTK 1.3");
+static_assert(Fl::OPTION_LAST == 5, "FLTK has options that UseBuiltInOptions does not set");
 }  // namespace
 
 void UseBuiltInOptions() {
