@@ -39,8 +39,8 @@ int RunKestrix() {
         application.CreateForm(Gameplaysettings);
         application.CreateForm(MorvanelReadMeForm);
         application.Run();
-    } catch (const std::exception& failure) {
-        application.ShowError(failure.what());
+    } catch (...) {
+        application.Report(std::current_exception());
     }
     ForgetWindows();
     return 0;

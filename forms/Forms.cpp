@@ -2,6 +2,8 @@
 #include "forms/Forms.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "text/Ascii.h"
 #include "os/Failure.h"
@@ -85,6 +87,8 @@ int AdvanceAt11(unsigned char c) {
     return 6;
 }
 }  // namespace
+
+void FormsBackend::EndAfterFault() { std::_Exit(EXIT_FAILURE); }
 
 TextExtent FormsBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
     int width = 0;
@@ -663,9 +667,30 @@ void TApplication::ShowError(const std::string& message) {
 void TApplication::Dispatch(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const std::exception& failure) {
-        ShowError(failure.what());
+    } catch (...) {
+        Report(std::current_exception());
     }
+}
+
+void TApplication::Report(const std::exception_ptr& escaped) {
+    std::string detail;
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const os::Failure& failure) {
+        ShowError(failure.what());
+        return;
+    } catch (const std::bad_alloc&) {
+        ShowError("Out of memory");
+        return;
+    } catch (const std::exception& fault) {
+        detail = fault.what();
+    } catch (...) {
+        detail = "an exception of an unknown type";
+    }
+    Backend().MessageBox("Kestrix has met an error in its own code and must close. Nothing more "
+                         "is written.\n\n(" + detail + ")",
+                         title_, MB_OK | MB_ICONSTOP);
+    Backend().EndAfterFault();
 }
 
 TForm* TApplication::ActiveForm() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -589,6 +590,9 @@ public:
     // The size of one line of shown text in the font. This default estimates it from the
     // font's height for backends without fonts (memory); a backend with real fonts measures.
     virtual TextExtent MeasureText(const FontSpec& font, const std::string& shownText);
+    // Ends the program at once, after the box of a fault in the program itself: its state is
+    // unknown, so nothing more runs and nothing is written. The memory backend records it.
+    virtual void EndAfterFault();
 };
 
 FormsBackend& Backend();
@@ -628,8 +632,12 @@ public:
     // The application error box: caption the title, text the message with "." appended,
     // stop icon, one OK button.
     void ShowError(const std::string& message);
-    // Runs one handler; a failure escaping it ends the handler and shows the error box.
+    // Runs one handler; whatever escapes it goes to Report.
     void Dispatch(const std::function<void()>& handler);
+    // What an exception that ended a handler shows: a platform failure (os::Failure) its
+    // message in the error box, a failed allocation a fixed one. Anything else is a fault in
+    // the program: a box that says so, then the program ends (FormsBackend::EndAfterFault).
+    void Report(const std::exception_ptr& escaped);
 
     // The topmost modal form on screen, or nullptr.
     TForm* ActiveModal() const;

@@ -29,6 +29,8 @@ public:
     void TitleChanged(const std::string& title) override;
     // The estimate, with the text's font recorded.
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+    // Records the end instead, and returns: the test reads what came before.
+    void EndAfterFault() override { EndedAfterFault = true; }
 
     // Forgets everything recorded; a test calls it in its fixture.
     void Reset();
@@ -40,6 +42,7 @@ public:
     bool HintsOn = false;
     std::string Title;
     bool TerminateCalled = false;
+    bool EndedAfterFault = false;
     std::vector<FontSpec> Measured;  // the font of every text measured, in order
 };
 

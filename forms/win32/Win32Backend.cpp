@@ -162,10 +162,10 @@ TextExtent Win32Backend::MeasureText(const FontSpec& font, const std::string& sh
 void Win32Backend::Guard(const std::function<void()>& action) {
     try {
         action();
-    } catch (const std::exception& failure) {
-        if (Application) Application->ShowError(failure.what());
     } catch (...) {
-        // Nothing but std::exception is thrown by the program; never unwind through the system.
+        // Never unwind through the system: what escaped is reported as a handler's would be.
+        if (Application) Application->Report(std::current_exception());
+        else EndAfterFault();
     }
 }
 

@@ -104,12 +104,41 @@ TEST_F(FormsLayerTest, AFailingHandlerEndsAtTheFailureAndTheErrorBoxShowsItsMess
         main_->Ran.push_back("before");
         throw Failure("File not found");
     };
-    main_->Other->OnClick = [] { throw std::runtime_error("Ends with a stop."); };
+    main_->Other->OnClick = [] { throw Failure("Ends with a stop."); };
     EXPECT_TRUE(main_->Ok->UserClick());
     EXPECT_TRUE(main_->Other->UserClick());
     EXPECT_EQ(main_->Ran, std::vector<std::string>{"before"});
     EXPECT_EQ(Boxes(), (std::vector<std::string>{ErrorBox("File not found"), ErrorBox("Ends with a stop.")}));
     EXPECT_TRUE(main_->AcceptsInput());
+    EXPECT_FALSE(Memory().EndedAfterFault);
+}
+
+// A platform failure and a failed allocation are the user's to read and the program goes on;
+// anything else escaping a handler is a fault of the program's own, which ends it after a box.
+TEST_F(FormsLayerTest, WhatEscapesAHandlerDecidesTheBoxAndWhetherTheProgramEnds) {
+    const auto fault = [](const std::string& detail) {
+        return Describe(kTitle, "Kestrix has met an error in its own code and must close. Nothing more is written.\n\n(" +
+                                    detail + ")", forms::MB_OK | forms::MB_ICONSTOP);
+    };
+    struct Case {
+        std::function<void()> handler;
+        std::string box;
+        bool ends;
+    };
+    const Case cases[] = {
+        {[] { throw Failure("Cannot open file bot.cfg"); }, ErrorBox("Cannot open file bot.cfg"), false},
+        {[] { throw std::bad_alloc(); }, ErrorBox("Out of memory"), false},
+        {[] { throw std::out_of_range("basic_string::substr"); }, fault("basic_string::substr"), true},
+        {[] { throw std::logic_error("unbalanced"); }, fault("unbalanced"), true},
+        {[] { throw 7; }, fault("an exception of an unknown type"), true},
+    };
+    for (const Case& c : cases) {
+        Memory().Reset();
+        main_->Ok->OnClick = c.handler;
+        EXPECT_TRUE(main_->Ok->UserClick());
+        EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
+        EXPECT_EQ(Memory().EndedAfterFault, c.ends) << c.box;
+    }
 }
 
 TEST_F(FormsLayerTest, AFailingShowHandlerShowsTheBoxFirstAndTheWindowComesOnScreen) {
