@@ -5,6 +5,8 @@
 
 namespace forms {
 
+double LayoutScale::FactorOfDpi(double dpi) { return dpi > 96.0 ? dpi / 96.0 : 1.0; }
+
 int LayoutScale::operator()(int value) const {
     if (factor_ == 1.0) return value;
     return static_cast<int>(std::lround(value * factor_));

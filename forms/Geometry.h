@@ -13,6 +13,11 @@ struct Point {
 class LayoutScale {
 public:
     explicit LayoutScale(double factor = 1.0) : factor_(factor) {}
+    // The factor for a desktop of so many dots per inch, the same on every system: dpi/96, as
+    // the desktop's own programs scale their text (Windows for a program that follows its
+    // DPI, GTK and Qt from Xft.dpi), and never below 1, where Windows never goes; 1 for an
+    // unknown dpi (0).
+    static double FactorOfDpi(double dpi);
 
     double Factor() const { return factor_; }
     // A coordinate or a length measured from the client origin, rounded to the nearest pixel.

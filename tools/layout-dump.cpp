@@ -30,7 +30,7 @@ int dpi = 96;
 
 void DumpForm(TForm& form) {
     form.Realise();
-    const forms::LayoutScale scale(dpi / 96.0);
+    const forms::LayoutScale scale(forms::LayoutScale::FactorOfDpi(dpi));
     const char* caption = form.Caption.c_str();
     std::printf("window\t%s\t%s\t%d\t%d\n", caption, form.Name().c_str(), scale(form.ClientWidth),
                 scale(form.ClientHeight));

@@ -99,7 +99,7 @@ void FltkBackend::Start() {
     started_ = true;
     UseBuiltInOptions();
     OpenDisplay();
-    if (!scaleChosen_) scale_ = Scale(Scale::FromResources(DesktopResources()));
+    if (!scaleChosen_) scale_ = Scale(LayoutScale::FactorOfDpi(Scale::DpiOfResources(DesktopResources())));
     // The classic dialog grey; FLTK derives its bevel shades from it.
     Fl::background(0xD4, 0xD0, 0xC8);
     Fl::background2(0xFF, 0xFF, 0xFF);

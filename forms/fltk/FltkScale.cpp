@@ -7,19 +7,18 @@
 
 namespace forms::fltk {
 
-double Scale::FromResources(const char* resources) {
-    if (!resources) return 1.0;
+double Scale::DpiOfResources(const char* resources) {
+    if (!resources) return 0;
     static const char kName[] = "Xft.dpi:";
     // Resource lines look like "Xft.dpi:\t144"; the name must start a line.
     for (const char* line = resources; line && *line;) {
         if (std::strncmp(line, kName, sizeof kName - 1) == 0) {
-            const double dpi = std::strtod(line + sizeof kName - 1, nullptr);
-            return dpi >= 120 ? dpi / 96.0 : 1.0;
+            return std::strtod(line + sizeof kName - 1, nullptr);
         }
         line = std::strchr(line, '\n');
         if (line) ++line;
     }
-    return 1.0;
+    return 0;
 }
 
 int Scale::Font(int height) const {

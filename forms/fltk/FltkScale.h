@@ -1,4 +1,4 @@
-// The Linux program's layout scale: 1 at 96 dpi, dpi/96 from Xft.dpi 120 on; font heights rounded down.
+// The Linux program's layout scale, from the desktop's Xft.dpi; font heights rounded down.
 #pragma once
 
 #include "forms/Geometry.h"
@@ -9,10 +9,9 @@ class Scale : public LayoutScale {
 public:
     explicit Scale(double factor = 1.0) : LayoutScale(factor) {}
 
-    // The factor the desktop asks for, from the X resource database text ("Xft.dpi:\t144"):
-    // dpi/96 when Xft.dpi is 120 or more, as Windows scales a program that follows its DPI;
-    // otherwise 1 (and 1 when the text is missing).
-    static double FromResources(const char* resources);
+    // The dpi the desktop asks for, from the X resource database text ("Xft.dpi:\t144"); 0
+    // when the text or the resource is missing. LayoutScale::FactorOfDpi makes the factor.
+    static double DpiOfResources(const char* resources);
 
     // A font's character height; rounded down, so that a text never grows past its box.
     int Font(int height) const;

@@ -1,4 +1,4 @@
-// The Windows program's layout scale: the screen's pixels per logical inch over 96.
+// The Windows program's layout scale, from the screen's pixels per logical inch.
 #pragma once
 
 #include "forms/Geometry.h"
@@ -7,7 +7,7 @@ namespace forms::win32 {
 
 class Scale : public LayoutScale {
 public:
-    explicit Scale(int dpi = 96) : LayoutScale(dpi / 96.0), dpi_(dpi) {}
+    explicit Scale(int dpi = 96) : LayoutScale(FactorOfDpi(dpi)), dpi_(dpi) {}
     // The screen's: a DPI-aware program gets the desktop's setting.
     static Scale OfScreen();
     int Dpi() const { return dpi_; }

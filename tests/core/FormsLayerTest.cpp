@@ -293,6 +293,14 @@ struct ScaleCase {
     Rect Screen;
 };
 
+// Both programs take the factor from the desktop's dpi by this one rule.
+TEST(LayoutScaleTest, TheFactorIsTheDpiOver96AndNeverBelowOne) {
+    const struct {
+        double Dpi, Factor;
+    } cases[] = {{0, 1.0}, {72, 1.0}, {96, 1.0}, {108, 1.125}, {120, 1.25}, {144, 1.5}, {192, 2.0}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(LayoutScale::FactorOfDpi(c.Dpi), c.Factor) << c.Dpi << " dpi";
+}
+
 TEST(LayoutScaleTest, EdgesAreScaledSoThatAdjoiningRectanglesStayAdjoining) {
     const ScaleCase cases[] = {
         {1.0, {3, 5, 7, 9}, {3, 5, 7, 9}},

@@ -123,23 +123,22 @@ TEST_F(FormsTest, ScaleTransformsEveryCoordinateAndFontSize) {
     Fltk().UseScale(1.0);
 }
 
-TEST(ScaleTest, TakesXftDpiFrom120On) {
+TEST(ScaleTest, ReadsXftDpiFromTheResources) {
     const struct {
         const char* Resources;
-        double Factor;
+        double Dpi;
     } cases[] = {
-        {nullptr, 1.0},
-        {"", 1.0},
-        {"Xft.dpi:\t96\n", 1.0},
-        {"Xft.dpi:\t110\n", 1.0},
-        {"Xft.dpi:\t120\n", 1.25},
-        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 1.5},
-        {"Xft.dpi:\t192\n", 2.0},
-        {"Xcursor.size:\t24\nXft.dpix:\t144\n", 1.0},
+        {nullptr, 0},
+        {"", 0},
+        {"Xft.dpi:\t96\n", 96},
+        {"Xft.dpi:\t110\n", 110},
+        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi:\t98.5", 98.5},
+        {"Xcursor.size:\t24\nXft.dpix:\t144\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Resources ? c.Resources : "(none)");
-        EXPECT_DOUBLE_EQ(Scale::FromResources(c.Resources), c.Factor);
+        EXPECT_DOUBLE_EQ(Scale::DpiOfResources(c.Resources), c.Dpi);
     }
 }
 
