@@ -14,9 +14,12 @@
 #include "os/Process.h"
 #include "forms/memory/MemoryForms.h"
 #include "os/memory/MemoryKeyStore.h"
+#include "core/DefaultLaunchScript.h"
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {
+
+using test::DefaultLaunchScript;
 
 using namespace game;
 namespace {
@@ -76,14 +79,6 @@ protected:
         return inputs;
     }
 
-    static std::string Script() {
-        SettingsStore store;
-        store.Open();
-        std::string bytes;
-        for (const auto& line : BuildLaunchScript(LaunchInputs{}, store)) bytes += line + "\r\n";
-        return bytes;
-    }
-
     // Records whether the store was closed when each box came up.
     void WatchBoxes() {
         forms::Memory().OnBox = [this](const forms::ShownBox&) { openAtBox_.push_back(keys_.OpenHandles()); };
@@ -101,7 +96,7 @@ TEST_F(LaunchGameTest, StartAndWaitReturnsAfterTheGameRanFromTheGameDirectory) {
     LaunchGame(Inputs(false));
 
     EXPECT_EQ(Record("game"), ExpectedRecord(game_));  // already there: the launch waited
-    EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), Script());
+    EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), DefaultLaunchScript());
     EXPECT_FALSE(Exists(elsewhere_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("elsewhere"));
     EXPECT_TRUE(forms::Memory().Boxes.empty());  // the game's exit status 7 is no failure
@@ -113,7 +108,7 @@ TEST_F(LaunchGameTest, StartAndWaitReturnsAfterTheGameRanFromTheGameDirectory) {
     WriteFileBytes(baseq2_ + "/kestrix.tmp", "stale");
     LaunchGame(Inputs(false));
     EXPECT_EQ(Record("game"), ExpectedRecord(game_));
-    EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), Script());
+    EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), DefaultLaunchScript());
 }
 
 TEST_F(LaunchGameTest, StartAndExitEndsTheLauncherWithStatusZero) {
@@ -171,7 +166,7 @@ TEST_F(LaunchGameTest, GameThatCannotBeStartedIsReportedInBothModes) {
 
         // Missing: the script is written all the same.
         EXPECT_EQ(LaunchAndDescribeBoxes(closeOnExit, keys_, openAtBox_), cantFind);
-        EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), Script());
+        EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), DefaultLaunchScript());
 
         // Present but not executable: no process is created.
         forms::Memory().Reset();

@@ -12,9 +12,12 @@
 #include "forms/Forms.h"
 #include "os/Process.h"
 #include "forms/memory/MemoryForms.h"
+#include "core/DefaultLaunchScript.h"
 #include "tests/win32/Win32TestSupport.h"
 
 namespace kestrix {
+
+using test::DefaultLaunchScript;
 
 using namespace game;
 namespace {
@@ -113,14 +116,6 @@ protected:
         return std::string(kGameCommandLine) + "\n" + FullPathOf(folder) + "\n";
     }
     static std::string RecordIn(const std::string& folder) { return ReadFileBytes(folder + "\\" + kRecord); }
-    static std::string Script() {
-        SettingsStore store;
-        store.Open();
-        std::string bytes;
-        for (const auto& line : BuildLaunchScript(LaunchInputs{}, store)) bytes += line + "\r\n";
-        return bytes;
-    }
-
     // Runs this test program again as Win32LaunchChild.Run, from the current folder.
     ChildOutcome RunChild(const char* action) {
         const std::string report = PathOf("child-report.txt");
@@ -197,7 +192,7 @@ TEST_F(Win32LaunchTest, LaunchAndWaitStartsTheGameFromTheGameDirectory) {
     LaunchGame(LaunchInputs{});
 
     EXPECT_EQ(RecordIn(game_), ExpectedRecord(game_));
-    EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), Script());
+    EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), DefaultLaunchScript());
     EXPECT_EQ(os::CurrentFolder(), FullPathOf(game_));
     EXPECT_EQ(DescribeBoxes(), "");
     EXPECT_FALSE(Exists(elsewhere_ + "\\" + kRecord));
@@ -220,7 +215,7 @@ TEST_F(Win32LaunchTest, LaunchAndExitWithoutAGameInTheGameDirectoryReportsItAndC
     const ChildOutcome outcome = RunChild("launch");
     EXPECT_EQ(outcome.ExitStatus, 0u);
     EXPECT_EQ(outcome.Report, std::string("LaunchGame returned [") + kCantFindQuake2 + "|Error|0]");
-    EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), Script());
+    EXPECT_EQ(ReadFileBytes(baseq2_ + "\\kestrix.tmp"), DefaultLaunchScript());
     EXPECT_FALSE(Exists(elsewhere_ + "\\" + kRecord));
 }
 
@@ -271,7 +266,7 @@ TEST_F(Win32LaunchTest, APlantedLinkAtTheScriptIsReplacedAndAnUnwritableScriptSt
                 EXPECT_EQ(ReadFileBytes(script), c.Left);
             }
         } else {
-            EXPECT_EQ(ReadFileBytes(script), Script());
+            EXPECT_EQ(ReadFileBytes(script), DefaultLaunchScript());
             EXPECT_EQ(RecordIn(game), ExpectedRecord(game));
         }
         EXPECT_EQ(win32test::EntriesOf(game + "\\baseq2"), std::vector<std::string>{"kestrix.tmp"});
