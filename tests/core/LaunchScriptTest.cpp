@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/FailureOf.h"
 #include "core/TempFolder.h"
 #include "game/LaunchScript.h"
 #include "os/KeyStore.h"
@@ -169,7 +170,10 @@ TEST_F(LaunchScriptTest, StoredLimitsAreReadOnlyWhenTheirLinesAreWritten) {
     inputs.Enabledmflags = true;
     EXPECT_NO_THROW(Build(inputs));
     inputs.Fragcheckbox = true;
-    EXPECT_THROW(Build(inputs), std::exception);
+    EXPECT_EQ(test::FailureOf([&] { Build(inputs); }), "Failed to get data for 'Fragbar'");
+    inputs.Fragcheckbox = false;
+    inputs.Timecheckbox = true;
+    EXPECT_EQ(test::FailureOf([&] { Build(inputs); }), "Failed to get data for 'Timebar'");
 }
 
 TEST_F(LaunchScriptTest, MapName) {
