@@ -12,8 +12,7 @@ struct DeathmatchFlag {
     const char* Caption;
     const char* Hint;
     std::uint32_t Bit;
-    bool TickedAtDesign;
-    const char* ResetText;
+    bool TickedAtDesign;  // also what the start-up reset stores: "1" or "0"
 };
 
 // In order of increasing bits: the dialog's left column, then its right column.

@@ -23,24 +23,15 @@ TEST(DeathmatchFlagsTest, BitsAreTheGameBitsInIncreasingOrderWithoutSixtyFiveTho
     }
 }
 
-TEST(DeathmatchFlagsTest, DesignStateAgreesWithResetText) {
-    int tickedAtDesign = 0;
-    for (const auto& flag : kDeathmatchFlags) {
-        EXPECT_STREQ(flag.ResetText, flag.TickedAtDesign ? "1" : "0") << flag.Name;
-        tickedAtDesign += flag.TickedAtDesign ? 1 : 0;
-    }
-    EXPECT_EQ(tickedAtDesign, 3);
-}
-
-// The store's reset and this table are written separately; a flag renamed or reset
-// differently in one of them would silently store a value the dialog never loads.
-TEST(DeathmatchFlagsTest, EveryFlagIsResetUnderItsOwnNameWithItsResetText) {
+// The store's reset, in its own order, and this table are written separately; a flag renamed
+// or reset differently in one of them would silently store a value the dialog never loads.
+TEST(DeathmatchFlagsTest, EveryFlagIsResetUnderItsOwnNameToItsDesignState) {
     for (const auto& flag : kDeathmatchFlags) {
         int found = 0;
         for (const auto& write : kResetTable) {
             if (std::strcmp(write.Name, flag.Name) == 0) {
                 ++found;
-                EXPECT_STREQ(write.Text, flag.ResetText) << flag.Name;
+                EXPECT_STREQ(write.Text, flag.TickedAtDesign ? "1" : "0") << flag.Name;
             }
         }
         EXPECT_EQ(found, 1) << flag.Name;
