@@ -60,6 +60,11 @@ protected:
         WriteFileBytes(PathOf(kScript), "the last launch's script\r\n");
         LimitChildRuns(20);
     }
+    // The tmpfs goes before the temporary folder it is mounted in, which could not be removed under it.
+    void TearDown() override {
+        disk_.reset();
+        FaultTest::TearDown();
+    }
 
     std::string FileOf(Use use) const {
         switch (use) {
