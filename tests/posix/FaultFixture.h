@@ -5,8 +5,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +47,7 @@ using test::Describe;
 using test::ErrorBox;
 using test::OwnBox;
 using testsupport::Findings;
+using testsupport::FullDisk;
 using testsupport::WriteFileBytes;
 using Boxes = std::vector<std::string>;
 
@@ -360,55 +359,6 @@ private:
     std::vector<std::string> ignored_;
     std::unique_ptr<os::FileKeyStore> store_;
     unsigned childTimeout_ = 0;
-};
-
-// A full disk: a 64 KiB tmpfs mounted at the folder when this process may mount, filled up on
-// demand; where mounting is refused, a file size limit of the process that calls Fill, which
-// must then be a child. Files to be hit must live below the folder.
-class FullDisk {
-public:
-    explicit FullDisk(std::string folder) : folder_(std::move(folder)) {
-        ::mkdir(folder_.c_str(), 0755);
-        if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0) {
-            mounted_ = true;
-            how_ = "a 64 KiB tmpfs, filled up";
-        } else {
-            how_ = std::string("RLIMIT_FSIZE, since mounting a tmpfs was refused (") + std::strerror(errno) + ")";
-        }
-        std::printf("full disk by %s\n", how_.c_str());
-    }
-    ~FullDisk() {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    const std::string& How() const { return how_; }
-
-    // From now on no file below the folder can grow.
-    void Fill() const {
-        if (!mounted_) {
-            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
-            const rlimit limit{0, 0};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return;
-        }
-        const std::string filler = folder_ + "/filler";
-        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        const std::string block(4096, 'f');
-        for (std::size_t size = block.size(); fd >= 0 && size > 0; size /= 2) {
-            while (::write(fd, block.data(), size) > 0) {
-            }
-        }
-        if (fd >= 0) ::close(fd);
-    }
-    // The filler's name, which a snapshot sees appear.
-    static constexpr char kFiller[] = "filler";
-
-private:
-    std::string folder_;
-    bool mounted_ = false;
-    std::string how_;
 };
 
 // Another copy of the program holding the settings store's lock: a child that takes the

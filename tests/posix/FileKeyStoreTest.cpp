@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -626,43 +625,18 @@ std::string WriteLargeValues(FileKeyStore& store) {
     return FailureOf([&] { key->Close(); });
 }
 
-class TinyDisk {
-public:
-    explicit TinyDisk(const std::string& path) : path_(path) {
-        ::mkdir(path_.c_str(), 0755);
-        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=128k,mode=0755") == 0;
-        if (!mounted_) error_ = std::strerror(errno);
-    }
-    ~TinyDisk() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return mounted_; }
-    const std::string& Error() const { return error_; }
-
-private:
-    std::string path_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 TEST(FileKeyStoreFullDisk, AFullTmpfsLeavesTheFileUnchanged) {
     FileStoreTempDir dir;
-    TinyDisk disk(dir / "disk");
-    if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs of 128 KiB (" << disk.Error() << ")";
+    // Room for a 64 KiB value and its temporary once the filler is gone.
+    const testsupport::FullDisk disk(dir / "disk", 128);
+    if (!disk.Mounted()) GTEST_SKIP() << "no tmpfs: " << disk.How();
     const std::string folder = dir / "disk/kestrix";
     FileKeyStore store(folder + "/settings.reg");
     const std::string before = WriteSmallFile(store);
 
-    const std::string filler = dir / "disk/filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    const std::string block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    ::close(fd);
-
+    disk.Fill();
     ExpectCloseFailedAndFileKept(WriteLargeValues(store), folder, before);
-    ::unlink(filler.c_str());
+    ::unlink((dir / "disk/" + std::string(testsupport::FullDisk::kFiller)).c_str());
     EXPECT_EQ(WriteLargeValues(store), "(no failure)");  // room again: the store is not stuck
 }
 
@@ -698,11 +672,17 @@ TEST(FileKeyStorePermissions, AReadOnlyFolderFailsTheCloseAndKeepsTheFile) {
     const std::string before = ReadFileBytes(file);
     ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
 
-    const auto run = FileStoreRunUnprivileged(dir.Path(), {{kFileStoreRoleVariable, kReadOnlyFolderRole},
-                                                           {kFileVariable, file}});
-    if (!run.SkipReason.empty()) GTEST_SKIP() << run.SkipReason;
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Output, "read 0\nFailed to set data for 'Fragbar'\n");
+    const auto run = testsupport::RunUnprivileged([&] {
+        FileKeyStore store(file);
+        auto key = store.OpenOrCreate(kSettingsKeyPath);
+        const auto total = key->Query(Value::Total);
+        key->SetString(Value::Fragbar, "20");
+        key->SetString(Value::Total, "99");
+        return "read " + (total ? total->Data : std::string("(none)")) + "\n" + FailureOf([&] { key->Close(); });
+    });
+    if (!run.Ran) GTEST_SKIP() << "permission case skipped: " << run.Why;
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.Report, "read 0\nFailed to set data for 'Fragbar'");
     EXPECT_EQ(ReadFileBytes(file), before);
     EXPECT_EQ(Temporaries(folder), std::vector<std::string>{});
 }

@@ -1,15 +1,18 @@
-// Shared helpers of the POSIX tests: the temporary folder fixture and running a body as an unprivileged user.
+// Shared helpers of the POSIX tests: the temporary folder fixture, running a body as an unprivileged user, a full disk.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -142,6 +145,58 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dr
 }
 
 inline ChildOutcome RunUnprivileged(const std::function<std::string()>& body) { return RunInChild(body, true); }
+
+// A full disk: a small tmpfs (64 KiB unless told) mounted at the folder when this process may
+// mount, filled up on demand; where mounting is refused, a file size limit of the process that
+// calls Fill, which must then be a child. Files to be hit must live below the folder. It must
+// end before the temporary folder it is in, which cannot be removed while it is mounted.
+class FullDisk {
+public:
+    explicit FullDisk(std::string folder, unsigned kib = 64) : folder_(std::move(folder)) {
+        ::mkdir(folder_.c_str(), 0755);
+        const std::string options = "size=" + std::to_string(kib) + "k,mode=0755";
+        if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+            mounted_ = true;
+            how_ = "a " + std::to_string(kib) + " KiB tmpfs, filled up";
+        } else {
+            how_ = std::string("RLIMIT_FSIZE, since mounting a tmpfs was refused (") + std::strerror(errno) + ")";
+        }
+        std::printf("full disk by %s\n", how_.c_str());
+    }
+    ~FullDisk() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    const std::string& How() const { return how_; }
+    bool Mounted() const { return mounted_; }
+
+    // From now on no file below the folder can grow.
+    void Fill() const {
+        if (!mounted_) {
+            ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            const rlimit limit{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        const std::string filler = folder_ + "/" + kFiller;
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        const std::string block(4096, 'f');
+        for (std::size_t size = block.size(); fd >= 0 && size > 0; size /= 2) {
+            while (::write(fd, block.data(), size) > 0) {
+            }
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    // The filler's name, which a snapshot sees appear.
+    static constexpr char kFiller[] = "filler";
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    std::string how_;
+};
 
 // Collects a body's findings: Check("what", actual, expected) adds a line when they differ.
 class Findings {
