@@ -40,28 +40,6 @@ using os::RawValue;
 namespace Type = os::ValueType;
 
 constexpr char kHeader[] = "Kestrix settings 1\n[HKEY_CURRENT_USER\\SOFTWARE\\Kestrix\\Settings]\n";
-constexpr char kFileVariable[] = "KESTRIX_FILESTORE_FILE";
-constexpr char kReadOnlyFolderRole[] = "read-only-folder";
-
-// The role of this program when FileStoreRunUnprivileged starts it again: read, write two
-// values, close, and print what happened; it exits before any test runs.
-[[maybe_unused]] const bool kRolePlayed = [] {
-    const char* role = std::getenv(kFileStoreRoleVariable);
-    if (!role) return false;
-    int status = 2;
-    if (std::string(role) == kReadOnlyFolderRole) {
-        FileKeyStore store(std::getenv(kFileVariable));
-        auto key = store.OpenOrCreate(kSettingsKeyPath);
-        const auto total = key->Query(Value::Total);
-        std::printf("read %s\n", total ? total->Data.c_str() : "(none)");
-        key->SetString(Value::Fragbar, "20");
-        key->SetString(Value::Total, "99");
-        std::printf("%s\n", FailureOf([&] { key->Close(); }).c_str());
-        status = 0;
-    }
-    std::fflush(stdout);
-    ::_exit(status);
-}();
 
 os::SettingsContent ContentOf(const std::string& bytes) {
     auto parsed = os::ParseSettingsFile(bytes, kSettingsKeyPath);
