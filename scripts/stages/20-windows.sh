@@ -65,5 +65,9 @@ grep -qE "^\s*\[\s*0\]" < <(i686-w64-mingw32-objdump -t "$build/kestrix.exe") &&
 if [ -n "${DISPLAY:-}" ]; then
   bash "$0" --wine-part
 else
-  timeout 800 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" --wine-part
+  # Xvfb picks its free display itself (-displayfd), so stages run side by side cannot collide.
+  source tests/e2e/display.sh
+  start_xvfb
+  trap stop_xvfb EXIT
+  timeout 800 bash "$0" --wine-part
 fi
