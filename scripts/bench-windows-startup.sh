@@ -30,12 +30,16 @@ i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -I. -o "$out/memo_load.exe" bench
   forms/win32/Win32MemoText.cpp forms/MemoModel.cpp text/TextLines.cpp -lgdi32 -luser32
 
 export WINEARCH=win32 WINEPREFIX=$root/$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# Debian's wineserver leaves a wine-XXXXXX folder in TMPDIR: one of our own, removed at the end.
+export TMPDIR=$root/$out/wine-tmp
+mkdir -p "$TMPDIR"
 export HOME="${HOME:-$root/$out}"
 start_xvfb
 idle=""
 finish() {
   [ -n "$idle" ] && kill "$idle" 2>/dev/null
   timeout 30 wineserver -k 2>/dev/null || true
+  rm -rf "$TMPDIR"
   stop_xvfb
 }
 trap finish EXIT

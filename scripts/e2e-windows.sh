@@ -21,6 +21,9 @@ exe=$root/$build/kestrix.exe
 rm -rf "$out"
 mkdir -p "$out"
 export WINEARCH=win32 WINEPREFIX=$root/$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+# Debian's wineserver leaves a wine-XXXXXX folder in TMPDIR: one of our own, removed at the end.
+export TMPDIR=$root/$out/wine-tmp
+mkdir -p "$TMPDIR"
 export HOME="${HOME:-$root/$out}"
 tool=$(layout_tool)
 driver_layout "$tool"
@@ -35,6 +38,7 @@ finish() {
   fi
   [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
   timeout 30 wineserver -k 2>/dev/null || true
+  rm -rf "$TMPDIR"
   stop_xvfb
   exit "$status"
 }

@@ -9,6 +9,9 @@ build=build/windows
 wine_part() {
   export WINEARCH=win32 WINEPREFIX="$PWD/$build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
   export HOME="${HOME:-$PWD/$build}"  # wine links the prefix's user folders to it
+  # Debian's wineserver keeps its socket in a wine-XXXXXX folder of TMPDIR and leaves it there:
+  # a folder of the build's own, removed at the end, keeps the system's temporary folder clean.
+  export TMPDIR="$PWD/$build/wine-tmp"
   # Root writes through read-only files, and wine maps the read-only attribute to that mode:
   # without the two privileges that allow it, root is held to the modes like anybody else. The
   # suite runs that way, then once more with them, where the program alone keeps read-only
@@ -19,11 +22,12 @@ wine_part() {
   fi
   # A full disk: a 1 MiB tmpfs as drive K:, where root may mount one.
   small="$PWD/$build/small-drive"
-  trap 'timeout 30 wineserver -k 2>/dev/null || true; umount "$small" 2>/dev/null || true' EXIT
+  trap 'timeout 30 wineserver -k 2>/dev/null || true; umount "$small" 2>/dev/null || true; rm -rf "$TMPDIR"' EXIT
   umount "$small" 2>/dev/null || true
 
   timeout 30 wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" "$TMPDIR"
+  mkdir -p "$TMPDIR"
   echo "--- wine prefix $build/wineprefix"
   if ! "${drop[@]}" timeout 300 wineboot -i || ! "${drop[@]}" timeout 120 wineserver -w; then
     echo "wineboot did not finish"
