@@ -27,17 +27,27 @@ MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
 }
 
 MemoEditor::~MemoEditor() {
+    // Detaching with buffer(nullptr) would count it as deleting the whole text and wrap every
+    // line of it once more, a second at 60 MB; the buffer goes with the editor, so only its
+    // callbacks and the pointer FLTK's own destructor would follow are dropped.
     buffer_.remove_predelete_callback(BeforeEdit, this);
-    buffer_.add_predelete_callback(buffer_predelete_cb, this);  // FLTK removes it with the buffer
-    buffer(nullptr);
+    buffer_.remove_modify_callback(buffer_modified_cb, this);
+    mBuffer = nullptr;
 }
 
 // Before each edit FLTK counts the wrapped lines of the whole line edited (a roster of one line:
 // all of it), and then rewraps to that line's end to match the count. An edit below the field's
 // top line does without: the rewrap runs from the line before it until the old line starts on
 // screen come back. Elsewhere the line above the field may change, and FLTK's count is kept.
+// A whole text replaced (a load, Select All and typing) takes all the lines there are, a count
+// FLTK already holds.
 void MemoEditor::BeforeEdit(int pos, int deleted, void* editor) {
     auto& self = *static_cast<MemoEditor*>(editor);
+    if (self.mContinuousWrap && pos == 0 && deleted == self.buffer_.length()) {
+        self.mNLinesDeleted = self.mNBufferLines;
+        self.mSuppressResync = 1;
+        return;
+    }
     const bool onScreen = self.mContinuousWrap && self.mNVisibleLines > 1 && self.mLineStarts[1] >= 0 &&
                           pos >= self.mLineStarts[1] && pos + deleted <= self.mLastChar;
     if (!onScreen) buffer_predelete_cb(pos, deleted, editor);
