@@ -33,8 +33,9 @@ void FltkControl::Start() {
         w.clear_visible_focus();
         FocusWidget().clear_visible_focus();
     }
-    for (Property p : {Property::Text, Property::Items, Property::Checked, Property::Position}) Refresh(p);
+    // Placed before its content goes in: a memo's text is then wrapped once, at its own width.
     Place();
+    for (Property p : {Property::Text, Property::Items, Property::Checked, Property::Position}) Refresh(p);
     for (Property p : {Property::Enabled, Property::Visible, Property::Hint}) Changed(p);
 }
 
