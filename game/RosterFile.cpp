@@ -18,13 +18,6 @@ constexpr char kHoldsZeroByte[] =
     "bot.cfg holds a zero byte, so the editor shows only the text before it. Nothing was written.";
 constexpr char kCannotHold[] = "bot.cfg cannot hold the character %s. Nothing was written.";
 constexpr char kCannotEnter[] = "Cannot enter %s: %s. Nothing was written.";
-
-// The pattern with its two "%s" replaced in turn; a "%s" inside the first text stays as it is.
-std::string FormatMessage2(const std::string& pattern, const std::string& first, const std::string& second) {
-    const std::string once = os::FormatMessage(pattern, first);
-    const std::size_t afterFirst = pattern.find("%s") + first.size();
-    return once.substr(0, afterFirst) + os::FormatMessage(once.substr(afterFirst), second);
-}
 }  // namespace
 
 std::optional<std::string> SaveRoster(const RosterEdit& edit, std::optional<RosterSource>& source) {
@@ -36,12 +29,12 @@ std::optional<std::string> SaveRoster(const RosterEdit& edit, std::optional<Rost
     if (location == kLocationSentinel) return std::string(kNoLocationStored);
     const std::string folder = ModFolderOf(location);
     if (source && !os::SameFolderName(source->Folder, folder)) {
-        return FormatMessage2(kLoadedElsewhere, source->Folder, folder);
+        return os::FormatMessage(kLoadedElsewhere, {source->Folder, folder});
     }
     if (edit.CutAtZeroByte) return std::string(kHoldsZeroByte);
     if (!edit.Unencodable.empty()) return os::FormatMessage(kCannotHold, edit.Unencodable);
     const int code = os::TrySetCurrentFolder(folder);
-    if (code != 0) return FormatMessage2(kCannotEnter, folder, os::FolderChangeMessage(code));
+    if (code != 0) return os::FormatMessage(kCannotEnter, {folder, os::FolderChangeMessage(code)});
 
     // Only the file loaded, or where there was none, a new one; a failure part-way leaves
     // the old roster whole.

@@ -26,7 +26,7 @@ namespace os {
 
 namespace {
 
-constexpr char kCorruptFile[] = "Settings file %s, line %d: %s";
+constexpr char kCorruptFile[] = "Settings file %s, line %s: %s";
 constexpr char kFileInUse[] = "Settings file %s is in use by another program";
 constexpr char kLockSuffix[] = ".lock";
 // Far beyond any file the program writes; a larger one is refused before it is read.
@@ -34,24 +34,8 @@ constexpr std::uint64_t kSizeLimit = std::uint64_t{4} << 20;
 constexpr char kTooLarge[] = "larger than 4 MiB";
 constexpr char kNotAFile[] = "cannot be read: not a regular file";
 
-// Fills each "%s" and "%d" of the pattern, in order, with the next argument.
-std::string FillPattern(const std::string& pattern, const std::vector<std::string>& arguments) {
-    std::string text;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 's' || pattern[i + 1] == 'd') &&
-            next < arguments.size()) {
-            text += arguments[next++];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
 std::string CorruptFileMessage(const std::string& path, int line, const std::string& what) {
-    return FillPattern(kCorruptFile, {path, std::to_string(line), what});
+    return FormatMessage(kCorruptFile, {path, std::to_string(line), what});
 }
 
 using posix::Descriptor;
@@ -116,7 +100,7 @@ public:
         : filePath_(std::move(filePath)), keyPath_(std::move(keyPath)) {
         const auto lock = TakeLock(filePath_ + kLockSuffix, lockTimeout, lock_);
         if (lock == LockResult::Busy) {
-            Unusable(FillPattern(kFileInUse, {filePath_}));
+            Unusable(FormatMessage(kFileInUse, filePath_));
             return;
         }
         // Without a lock the file can still be read (it is only ever replaced whole), but
