@@ -43,6 +43,14 @@ public:
             case FL_KEYBOARD:
                 if (Key(Fl::event_key())) return 1;
                 break;
+            case FL_MOVE:
+            case FL_DRAG:
+                // The row under the pointer is highlighted, as the system's lists follow the mouse.
+                if (!OnBar()) owner_.HighlightAt(Fl::event_y());
+                break;
+            case FL_MOUSEWHEEL:
+                owner_.ScrollRows(Fl::event_dy() * kWheelRows);
+                return 1;
             default: break;
         }
         return Fl_Double_Window::handle(event);
@@ -65,12 +73,13 @@ private:
             case FL_Down: owner_.MoveHighlight(1); return true;
             case FL_Page_Up: owner_.MoveHighlight(-(owner_.DropRows() - 1)); return true;
             case FL_Page_Down: owner_.MoveHighlight(owner_.DropRows() - 1); return true;
-            case FL_Home: owner_.MoveHighlight(-kAllRows); return true;
-            case FL_End: owner_.MoveHighlight(kAllRows); return true;
+            case FL_Home: owner_.MoveHighlight(-FltkComboBox::kAllRowsAtOnce); return true;
+            case FL_End: owner_.MoveHighlight(FltkComboBox::kAllRowsAtOnce); return true;
             default: return false;
         }
     }
-    static constexpr int kAllRows = 1 << 30;
+    // Rows a wheel notch scrolls: the desktop's default, as no Linux desktop tells another.
+    static constexpr int kWheelRows = 3;
     FltkComboBox& owner_;
     bool onBar_ = false;
 };
@@ -84,7 +93,7 @@ void ScrolledByBar(Fl_Widget* bar, void* list) {
 }
 }  // namespace
 
-ComboInput::ComboInput(FltkComboBox& owner) : Fl_Input(0, 0, 1, 1), owner_(owner) {}
+ComboInput::ComboInput(FltkComboBox& owner) : owner_(owner) {}
 
 int ComboInput::handle(int event) {
     if (event == FL_KEYBOARD) {
@@ -99,7 +108,7 @@ int ComboInput::handle(int event) {
             return 1;
         }
     }
-    return Fl_Input::handle(event);
+    return FieldInput::handle(event);
 }
 
 ComboWidget::ComboWidget(FltkComboBox& owner, const Scale& scale)
@@ -237,6 +246,7 @@ void FltkComboBox::DropDown() {
     // A long name is cut at the edge: a horizontal bar would cover the last row.
     list_->has_scrollbar(Fl_Browser_::VERTICAL);
     list_->scrollbar.linesize(rowHeight);
+    rowHeight_ = rowHeight;
     list_->scrollbar.callback(ScrolledByBar, list_);
     dropRows_ = rows;
     const auto& items = combo_.Items();
@@ -255,13 +265,41 @@ void FltkComboBox::DropDown() {
 void FltkComboBox::MoveHighlight(int by) {
     if (!list_ || list_->size() == 0) return;
     const int from = list_->value();
-    const long target = from == 0 ? (by > 0 ? 1 : list_->size()) : static_cast<long>(from) + by;
+    // With no row highlighted every key but End starts at the first row.
+    long target = 1;
+    if (from != 0) {
+        target = static_cast<long>(from) + by;
+    } else if (by >= kAllRowsAtOnce) {
+        target = list_->size();
+    }
     const int line = static_cast<int>(std::clamp<long>(target, 1, list_->size()));
     list_->select(line);
     // Scroll by whole rows until the line shows.
     const int top = list_->topline();
     if (line < top) list_->topline(line);
     if (line >= top + dropRows_) list_->topline(line - dropRows_ + 1);
+    // The field follows the keys, so that it shows what Enter or a click elsewhere leaves.
+    if (combo_.UserPick(static_cast<std::size_t>(line - 1))) SelectPicked();
+}
+
+int FltkComboBox::LineAt(int y) const {
+    if (!list_ || rowHeight_ <= 0) return 0;
+    const int inside = y - list_->y() - Fl::box_dy(list_->box());
+    if (inside < 0 || inside >= list_->h() - Fl::box_dh(list_->box())) return 0;
+    const int line = list_->topline() + inside / rowHeight_;
+    return line <= list_->size() ? line : 0;
+}
+
+void FltkComboBox::HighlightAt(int y) {
+    const int line = LineAt(y);
+    if (line > 0 && line != list_->value()) list_->select(line);
+}
+
+void FltkComboBox::ScrollRows(int by) {
+    if (!list_) return;
+    const int top = list_->topline();
+    const int last = std::max(1, list_->size() - dropRows_ + 1);
+    list_->topline(std::clamp(top + by, 1, last));
 }
 
 void FltkComboBox::PickFromList() {

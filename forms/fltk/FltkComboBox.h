@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "forms/fltk/FltkControl.h"
+#include "forms/fltk/FltkEdit.h"
 
 class Fl_Double_Window;
 class Fl_Hold_Browser;
@@ -15,7 +16,7 @@ namespace forms::fltk {
 
 class FltkComboBox;
 
-class ComboInput : public Fl_Input {
+class ComboInput : public FieldInput {
 public:
     ComboInput(FltkComboBox& owner);
     int handle(int event) override;
@@ -58,8 +59,14 @@ public:
     void Step(int by);
     // The drop-down list while it is down (nullptr otherwise).
     Fl_Hold_Browser* DropList() const;
-    // Moves the list's highlight by this many rows, scrolled into view; Enter picks it.
+    // Moves the list's highlight by this many rows (the first row when none is highlighted,
+    // the last for kAllRowsAtOnce), scrolled into view, and puts its item into the field.
     void MoveHighlight(int by);
+    static constexpr int kAllRowsAtOnce = 1 << 30;
+    // Highlights the row at this height of the list window, as the pointer moves over it.
+    void HighlightAt(int y);
+    // Scrolls the list by whole rows, as the wheel does; the highlight stays.
+    void ScrollRows(int by);
     // How many rows the list shows at once.
     int DropRows() const { return dropRows_; }
     void PickFromList();
@@ -73,11 +80,14 @@ protected:
 private:
     static void Typed(Fl_Widget*, void* peer);
     void SelectPicked();
+    // The list's line at this height of its window, or 0 outside the rows.
+    int LineAt(int y) const;
     TComboBox& combo_;
     ComboWidget* widget_;
     std::unique_ptr<Fl_Double_Window> drop_;
     Fl_Hold_Browser* list_ = nullptr;
     int dropRows_ = 0;
+    int rowHeight_ = 0;
 };
 
 }  // namespace forms::fltk

@@ -2,11 +2,44 @@
 #include "forms/fltk/FltkEdit.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_draw.H>
 
 namespace forms::fltk {
 
+namespace {
+// FLTK keeps this much room between the text area's edges and the text.
+constexpr int kTextMargin = 3;
+}  // namespace
+
+bool FieldInput::RoomLeftEmpty() {
+    if (xscroll() <= 0) return false;
+    fl_font(textfont(), textsize());
+    const int shown = w() - Fl::box_dw(box()) - 2 * kTextMargin;
+    return fl_width(value(), size()) - xscroll() < shown;
+}
+
+int FieldInput::handle(int event) {
+    if (event == FL_KEYBOARD && (Fl::event_key() == FL_Enter || Fl::event_key() == FL_KP_Enter)) return 1;
+    return Fl_Input::handle(event);
+}
+
+void FieldInput::draw() {
+    if (RoomLeftEmpty()) {
+        // FLTK only scrolls to keep the caret in view: a pass with the caret at the start, drawn
+        // nowhere, brings the scroll to 0, and the real pass scrolls as far as the caret needs.
+        const int caret = position(), anchor = mark();
+        position(0, 0);
+        fl_push_clip(x(), y(), 0, 0);
+        drawtext(x() + Fl::box_dx(box()), y() + Fl::box_dy(box()), w() - Fl::box_dw(box()), h() - Fl::box_dh(box()));
+        fl_pop_clip();
+        position(caret, anchor);
+        damage(FL_DAMAGE_ALL);
+    }
+    Fl_Input::draw();
+}
+
 FltkEdit::FltkEdit(FltkForm& owner, TEdit& edit)
-    : FltkControl(owner, edit), edit_(edit), widget_(new Fl_Input(0, 0, 1, 1)) {
+    : FltkControl(owner, edit), edit_(edit), widget_(new FieldInput) {
     widget_->box(FL_DOWN_BOX);
     widget_->color(FL_WHITE);
     widget_->when(FL_WHEN_CHANGED);

@@ -7,6 +7,20 @@
 
 namespace forms::fltk {
 
+// A single-line field that shows as much of its text as fits, as the system's edit fields do:
+// once text is deleted, the view scrolls back rather than leave room empty on the right while
+// text is hidden on the left (FLTK keeps the old scroll).
+class FieldInput : public Fl_Input {
+public:
+    FieldInput() : Fl_Input(0, 0, 1, 1) {}
+    void draw() override;
+    // Enter that the form left alone ends here: FLTK would pass it on to move the focus.
+    int handle(int event) override;
+
+private:
+    bool RoomLeftEmpty();
+};
+
 class FltkEdit : public FltkControl {
 public:
     FltkEdit(FltkForm& owner, TEdit& edit);
@@ -21,7 +35,7 @@ protected:
 private:
     static void Typed(Fl_Widget*, void* peer);
     TEdit& edit_;
-    Fl_Input* widget_;
+    FieldInput* widget_;
 };
 
 // Selects an input field's whole text.

@@ -294,7 +294,7 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
     items[12] = std::string(250, 'w');  // wider than the list: no horizontal bar may cover a row
     const struct {
         std::vector<int> Keys;
-        const char* Picked;  // nullptr: the list closes and the text stays "map10"
+        const char* Picked;  // the field follows the keys; Escape and Tab close the list on it
     } cases[] = {
         {{FL_Enter}, "map10"},
         {{FL_Down, FL_Enter}, "map11"},
@@ -303,15 +303,16 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
         {{FL_End, FL_Down, FL_Enter}, "map19"},
         {{FL_Home, FL_Page_Down, FL_Enter}, "map7"},
         {{FL_Page_Down, FL_Page_Up, FL_Page_Up, FL_Enter}, "map3"},
-        {{FL_Down, FL_Down, FL_Escape}, nullptr},
-        {{FL_Down, FL_Tab}, nullptr},
+        {{FL_Escape}, "map10"},
+        {{FL_Down, FL_Escape}, "map11"},
+        {{FL_Up, FL_Tab}, "map9"},
     };
     Sample& form = Create<Sample>();
     form.Maps->SetItems(items);
     form.Show();
     auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Picked ? c.Picked : "closed");
+        SCOPED_TRACE(c.Picked);
         form.Maps->SetText("map10");
         combo.DropDown();
         ASSERT_TRUE(combo.DroppedDown());
@@ -333,8 +334,151 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
             Key(drop, key);
         }
         EXPECT_FALSE(combo.DroppedDown());
-        EXPECT_EQ(form.Maps->Text(), c.Picked ? c.Picked : "map10");
+        EXPECT_EQ(form.Maps->Text(), c.Picked);
     }
+}
+
+// The list opens from a text that names no item with no row highlighted: every key but End
+// goes to the first row, End to the last; the field shows the row the keys reach, and Enter
+// picks the row that is highlighted, also one the pointer went to.
+TEST_F(FormsTest, DropDownListWithNoRowHighlightedStartsAtTheFirstRowAndTheFieldFollows) {
+    const struct {
+        std::vector<int> Keys;
+        const char* Shown;  // the field's text with the list still down
+        int Highlighted;
+    } cases[] = {
+        {{FL_Home}, "a", 1},  {{FL_End}, "c", 3},       {{FL_Down}, "a", 1},
+        {{FL_Up}, "a", 1},    {{FL_Page_Down}, "a", 1}, {{FL_Page_Up}, "a", 1},
+        {{FL_End, FL_Up}, "b", 2},
+    };
+    for (const auto& c : cases) {
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.Maps->SetText("qq");
+        auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        combo.DropDown();
+        ASSERT_TRUE(combo.DroppedDown());
+        Fl_Hold_Browser& list = *combo.DropList();
+        ASSERT_EQ(list.value(), 0);
+        for (int key : c.Keys) Key(*list.window(), key);
+        EXPECT_EQ(list.value(), c.Highlighted);
+        EXPECT_EQ(form.Maps->Text(), c.Shown);
+        Key(*list.window(), FL_Enter);
+        EXPECT_FALSE(combo.DroppedDown());
+        EXPECT_EQ(form.Maps->Text(), c.Shown);
+        form.Close();
+    }
+
+    Sample& form = Create<Sample>();
+    form.Show();
+    auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+    combo.DropDown();
+    Fl_Hold_Browser& list = *combo.DropList();
+    for (int i = 0; i < 3; ++i) Fl::check();
+    fl_font(list.textfont(), list.textsize());
+    Fl::e_x = 5;
+    Fl::e_y = list.y() + Fl::box_dy(list.box()) + 2 * fl_height() + 2;  // on the third row
+    Fl::e_state = 0;
+    Fl::handle(FL_MOVE, list.window());
+    EXPECT_EQ(list.value(), 3);
+    EXPECT_EQ(form.Maps->Text(), "b");  // the pointer only highlights
+    Key(*list.window(), FL_Enter);
+    EXPECT_EQ(form.Maps->Text(), "c");
+}
+
+TEST_F(FormsTest, DropDownListScrollsThreeRowsAWheelNotch) {
+    std::vector<std::string> items;
+    for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
+    Sample& form = Create<Sample>();
+    form.Maps->SetItems(items);
+    form.Maps->SetText("map0");
+    form.Show();
+    auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+    combo.DropDown();
+    Fl_Hold_Browser& list = *combo.DropList();
+    for (int i = 0; i < 3; ++i) Fl::check();  // on screen
+    const auto wheel = [&](int notches) {
+        Fl::e_dx = 0;
+        Fl::e_dy = notches;
+        Fl::handle(FL_MOUSEWHEEL, list.window());
+        Fl::check();
+    };
+    wheel(1);
+    EXPECT_EQ(list.topline(), 4);
+    EXPECT_EQ(list.value(), 1);  // the highlight stays where it was
+    wheel(5);
+    EXPECT_EQ(list.topline(), 13);  // the last eight rows, no further
+    wheel(-2);
+    EXPECT_EQ(list.topline(), 7);
+}
+
+// After Backspace, Delete or a program change the field shows what fits of its text, the same
+// pixels as the text typed afresh, in the edit field and in the combo box's field.
+TEST_F(FormsTest, FieldsShowAsMuchOfTheirTextAsFitsAfterDeleting) {
+    const struct {
+        const char* How;
+        std::function<void(Sample&, Fl_Window&)> Act;
+    } cases[] = {
+        {"Backspace",
+         [](Sample&, Fl_Window& w) {
+             for (int i = 0; i < 18; ++i) Key(w, FL_BackSpace);
+         }},
+        {"Delete",
+         [](Sample&, Fl_Window& w) {
+             for (int i = 0; i < 18; ++i) Key(w, FL_Left);
+             for (int i = 0; i < 18; ++i) Key(w, FL_Delete);
+             Key(w, FL_End);
+         }},
+        {"the program",
+         [](Sample& f, Fl_Window&) {
+             TTextEntry& focused = static_cast<TTextEntry&>(*f.Focused());
+             focused.SetText("abcdefgh");
+         }},
+    };
+    for (const char* name : {"Field", "Maps"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.How);
+            const auto typed = [&](const std::string& text, bool act) {
+                Sample& form = Create<Sample>();
+                form.Show();
+                form.SetFocus(form.FindControl(name));
+                Fl_Window& window = WindowOf(form);
+                for (char ch : text) {
+                    const char one[2] = {ch, 0};
+                    Key(window, ch, one);
+                    ScreenPixels(window, {0, 0, 1, 1});  // drawn after each key, as on screen
+                }
+                if (act) c.Act(form, window);
+                EXPECT_EQ(form.FindControl(name)->Text(), "abcdefgh");
+                const Fl_Widget& w = PeerOf(*form.FindControl(name)).FocusWidget();
+                const auto pixels = ScreenPixels(window, {w.x(), w.y(), w.w(), w.h()});
+                form.Close();
+                return pixels;
+            };
+            EXPECT_TRUE(typed("abcdefghijklmnopqrstuvwxyz", true) == typed("abcdefgh", false));
+        }
+    }
+}
+
+// Enter in an edit field of a window with no default button does nothing: the focus stays and
+// no button is pressed.
+TEST_F(FormsTest, EnterInAnEditFieldDoesNothing) {
+    Sample& form = Create<Sample>();
+    int goes = 0;
+    form.Go->OnClick = [&] { ++goes; };
+    form.Show();
+    for (TControl* field : std::vector<TControl*>{form.Field, form.Maps}) {
+        SCOPED_TRACE(field->Name());
+        form.SetFocus(field);
+        Fl_Widget* before = Fl::focus();
+        const std::string text = field->Text();
+        Key(WindowOf(form), FL_Enter, "\r");
+        Key(WindowOf(form), FL_KP_Enter, "\r");
+        EXPECT_EQ(form.Focused(), field);
+        EXPECT_EQ(Fl::focus(), before);
+        EXPECT_EQ(field->Text(), text);
+    }
+    EXPECT_EQ(goes, 0);
 }
 
 // Focus that comes by the keyboard, by showing the window or from the program selects an edit
