@@ -35,6 +35,11 @@ FltkForm* FormForKeys(Fl_Window* window) {
     return FormOfWindow(window);
 }
 
+bool IsModifier(int key) {
+    return key == FL_Alt_L || key == FL_Alt_R || key == FL_Shift_L || key == FL_Shift_R || key == FL_Control_L ||
+           key == FL_Control_R || key == FL_Meta_L || key == FL_Meta_R;
+}
+
 // Tab, Escape and Enter on a form are the forms layer's (FLTK would follow the drawing order,
 // hide the window, or give Enter to the widget); true when the key was taken.
 bool RouteKey(Fl_Window* window) {
@@ -42,6 +47,14 @@ bool RouteKey(Fl_Window* window) {
     if (!form) return false;
     TForm& f = form->Form();
     const bool modifiers = (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) != 0;
+    if (form->InMenuBar()) {
+        if (Fl::event_key() == FL_F + 10) {
+            form->LeaveMenuBar();
+        } else if (!IsModifier(Fl::event_key())) {
+            form->MenuBarKey(Fl::event_key());
+        }
+        return true;
+    }
     switch (Fl::event_key()) {
         case FL_Tab:
             if (modifiers) return false;
@@ -49,7 +62,7 @@ bool RouteKey(Fl_Window* window) {
         case FL_Escape:
             return f.UserKey(TForm::Key::Escape);
         case FL_F + 10:
-            return !modifiers && !(Fl::event_state() & FL_SHIFT) && form->OpenMenuBar();
+            return !modifiers && !(Fl::event_state() & FL_SHIFT) && form->ToggleMenuBar();
         case FL_Enter:
         case FL_KP_Enter:
             return !modifiers && f.UserKey(TForm::Key::Enter);
@@ -65,6 +78,29 @@ bool RouteKey(Fl_Window* window) {
     return false;
 }
 
+// A lone Alt, pressed and let go with nothing between, enters the menu bar or leaves it, as
+// on the system's desktop; Alt with a key or a click is not lone.
+bool RouteAlt(int event) {
+    static bool lone = false;
+    const int key = Fl::event_key();
+    const bool alt = key == FL_Alt_L || key == FL_Alt_R;
+    if (event == FL_KEYBOARD) {
+        lone = alt && !(Fl::event_state() & (FL_CTRL | FL_SHIFT | FL_META));
+    } else if (event == FL_KEYUP && alt && lone) {
+        lone = false;
+        if (FltkForm* form = FormForKeys(nullptr)) return form->ToggleMenuBar();
+    } else if (event == FL_PUSH) {
+        lone = false;
+    }
+    return false;
+}
+
+// A click leaves the bar that the keyboard highlighted.
+void LeaveMenuBarsOnClick(int event) {
+    if (event != FL_PUSH) return;
+    for (FltkForm* form : RealisedForms()) form->LeaveMenuBar();
+}
+
 // A click or a key may have moved FLTK's focus; the form learns which control has it.
 void SyncFocus() {
     Fl_Widget* focus = Fl::focus();
@@ -76,6 +112,11 @@ void SyncFocus() {
 
 // Every event syncs, also those of a dialog's loop nested inside a click's handler.
 int Route(int event, Fl_Window* window) {
+    if (RouteOpenMenuEvent(event)) return 1;
+    if (!Fl::grab()) {
+        if (RouteAlt(event)) return 1;
+        LeaveMenuBarsOnClick(event);
+    }
     if (event == FL_KEYBOARD && !Fl::grab() && RouteKey(window)) return 1;
     const int used = Fl::handle_(event, window);
     SyncFocus();

@@ -51,6 +51,55 @@ private:
 
 void MenuClicked(Fl_Widget*, void* item) { static_cast<TMenuItem*>(item)->UserClick(); }
 
+// What the menu that OpenTitle runs was left by.
+enum class MenuExit { None, Previous, Next, Escape };
+struct OpenMenu {
+    FltkForm* Form = nullptr;
+    int Title = 0;
+    MenuExit Exit = MenuExit::None;
+};
+OpenMenu& Opened() {
+    static OpenMenu opened;
+    return opened;
+}
+
+// FLTK's bar draws its titles from x + 6, each as wide as its label and 16 pixels more.
+constexpr int kTitleStart = 6, kTitlePadding = 16;
+
+// The bar of a form: a click opens the title under the pointer in the form's own menu loop, and
+// the title highlighted by the keyboard is drawn as FLTK draws an open one.
+class FormMenuBar : public Fl_Menu_Bar {
+public:
+    FormMenuBar(FltkForm& owner, int w, int h) : Fl_Menu_Bar(0, 0, w, h), owner_(owner) {}
+    int handle(int event) override {
+        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE) {
+            const int title = owner_.TitleAt(Fl::event_x());
+            if (title < 0) return 1;
+            owner_.OpenTitle(title, false);
+            return 1;
+        }
+        return Fl_Menu_Bar::handle(event);
+    }
+    void draw() override {
+        Fl_Menu_Bar::draw();
+        const int title = owner_.HighlightedTitle();
+        if (title < 0 || !menu()) return;
+        int x0 = x() + kTitleStart;
+        const Fl_Menu_Item* m = menu()->first();
+        for (int i = 0; m && m->text; m = m->next(), ++i) {
+            const int width = m->measure(nullptr, this) + kTitlePadding;
+            if (i == title) {
+                m->draw(x0, y(), width, h(), this, 1);
+                return;
+            }
+            x0 += width;
+        }
+    }
+
+private:
+    FltkForm& owner_;
+};
+
 // Labels and pictures are painted on their parent, beneath the parent's other children.
 bool DrawnOnParent(const TControl* c) {
     return c->Kind() == ControlKind::Label || c->Kind() == ControlKind::Picture;
@@ -109,7 +158,7 @@ void FltkForm::BuildLevel(Fl_Group& into, const std::vector<TControl*>& level) {
 
 void FltkForm::BuildMenu() {
     Fl_Group::current(window_.get());
-    menuBar_ = new Fl_Menu_Bar(0, 0, window_->w(), menuHeight_);
+    menuBar_ = new FormMenuBar(*this, window_->w(), menuHeight_);
     const FltkFont font = ResolveFont(FontSpec{}, scale_);
     menuBar_->box(FL_FLAT_BOX);
     menuBar_->down_box(FL_FLAT_BOX);
@@ -202,13 +251,128 @@ void FltkForm::Show(bool modal) {
 
 void FltkForm::Hide() { window_->hide(); }
 
-bool FltkForm::OpenMenuBar() {
+namespace {
+int TitleCount(const Fl_Menu_Bar& bar) {
+    int count = 0;
+    for (const Fl_Menu_Item* m = bar.menu()->first(); m && m->text; m = m->next()) ++count;
+    return count;
+}
+
+const Fl_Menu_Item* Title(const Fl_Menu_Bar& bar, int title) {
+    const Fl_Menu_Item* m = bar.menu()->first();
+    for (int i = 0; i < title && m && m->text; ++i) m = m->next();
+    return m;
+}
+
+// The first item highlighted, as FLTK's Down on an open title does.
+void HighlightFirstItem(void*) {
+    if (!Opened().Form || !Fl::grab()) return;
+    Fl::e_keysym = FL_Down;
+    Fl::e_state = 0;
+    Fl::e_length = 0;
+    Fl::handle(FL_KEYBOARD, Fl::grab());
+}
+}  // namespace
+
+bool FltkForm::ToggleMenuBar() {
     if (!menuBar_ || !form_.AcceptsInput()) return false;
-    const Fl_Menu_Item* first = menuBar_->menu();
-    const Fl_Menu_Item* picked =
-        first->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(), menuBar_->h(), first, menuBar_, nullptr, 1);
-    menuBar_->picked(picked);  // runs the item's handler
+    if (InMenuBar()) {
+        LeaveMenuBar();
+    } else {
+        barTitle_ = 0;
+        menuBar_->redraw();
+    }
     return true;
+}
+
+void FltkForm::LeaveMenuBar() {
+    if (barTitle_ < 0) return;
+    barTitle_ = -1;
+    if (menuBar_) menuBar_->redraw();
+}
+
+void FltkForm::MenuBarKey(int key) {
+    const int count = TitleCount(*menuBar_);
+    switch (key) {
+        case FL_Left: barTitle_ = (barTitle_ + count - 1) % count; break;
+        case FL_Right: barTitle_ = (barTitle_ + 1) % count; break;
+        case FL_Down:
+        case FL_Up:
+        case FL_Enter:
+        case FL_KP_Enter: OpenTitle(barTitle_, true); return;
+        case FL_Escape: LeaveMenuBar(); return;
+        default: return;
+    }
+    menuBar_->redraw();
+}
+
+void FltkForm::OpenTitle(int title, bool byKeyboard) {
+    if (!menuBar_ || !form_.AcceptsInput()) return;
+    const int count = TitleCount(*menuBar_);
+    OpenMenu& opened = Opened();
+    for (;;) {
+        opened = {this, title, MenuExit::None};
+        barTitle_ = -1;  // FLTK draws the open title
+        menuBar_->redraw();
+        if (byKeyboard) Fl::add_timeout(0.0, HighlightFirstItem);
+        const Fl_Menu_Item* picked = menuBar_->menu()->pulldown(menuBar_->x(), menuBar_->y(), menuBar_->w(),
+                                                                menuBar_->h(), Title(*menuBar_, title), menuBar_, nullptr, 1);
+        Fl::remove_timeout(HighlightFirstItem);
+        const OpenMenu left = opened;
+        opened = {};
+        if (picked) {
+            menuBar_->picked(picked);  // runs the item's handler
+            return;
+        }
+        switch (left.Exit) {
+            case MenuExit::Previous: title = (left.Title + count - 1) % count; break;
+            case MenuExit::Next: title = (left.Title + 1) % count; break;
+            case MenuExit::Escape:
+                barTitle_ = left.Title;
+                menuBar_->redraw();
+                return;
+            case MenuExit::None: return;  // a click elsewhere
+        }
+        byKeyboard = true;
+    }
+}
+
+int FltkForm::TitleAt(int x) const {
+    if (!menuBar_) return -1;
+    int x0 = menuBar_->x() + kTitleStart;
+    const Fl_Menu_Item* m = menuBar_->menu()->first();
+    for (int i = 0; m && m->text; m = m->next(), ++i) {
+        const int width = m->measure(nullptr, menuBar_) + kTitlePadding;
+        if (x >= x0 && x < x0 + width) return i;
+        x0 += width;
+    }
+    return -1;
+}
+
+bool RouteOpenMenuEvent(int event) {
+    OpenMenu& opened = Opened();
+    if (!opened.Form || !Fl::grab()) return false;
+    if (event == FL_KEYBOARD && !(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
+        switch (Fl::event_key()) {
+            case FL_Left:
+            case FL_Right:
+                opened.Exit = Fl::event_key() == FL_Left ? MenuExit::Previous : MenuExit::Next;
+                Fl::e_keysym = FL_Escape;
+                return false;
+            case FL_Escape: opened.Exit = MenuExit::Escape; return false;
+            default: return false;
+        }
+    }
+    if (event == FL_MOVE || event == FL_DRAG) {
+        // FLTK opens the title under the pointer; the keys go on from there.
+        const Fl_Window& window = opened.Form->Window();
+        const int x = Fl::event_x_root() - window.x_root(), y = Fl::event_y_root() - window.y_root();
+        if (y >= 0 && y < opened.Form->MenuHeight()) {
+            const int title = opened.Form->TitleAt(x);
+            if (title >= 0) opened.Title = title;
+        }
+    }
+    return false;
 }
 
 void FltkForm::ApplyTitle(const std::string& title) {

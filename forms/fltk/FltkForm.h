@@ -51,9 +51,21 @@ public:
     // gives the keyboard to the form's focused control.
     void Show(bool modal);
     void Hide();
-    // F10: opens the first menu of the menu bar for the keyboard, as desktops do; false when the
-    // window has no menu bar.
-    bool OpenMenuBar();
+    // The menu bar by keyboard, as the system's: F10 or a lone Alt highlights the first title
+    // (false when the window has no menu bar or takes no input), and again leaves the bar.
+    bool ToggleMenuBar();
+    bool InMenuBar() const { return barTitle_ >= 0; }
+    int HighlightedTitle() const { return barTitle_; }
+    void LeaveMenuBar();
+    // A key while a title is highlighted: Left and Right move along the bar and wrap, Down, Up
+    // and Enter open the menu, Escape leaves; every key is the bar's.
+    void MenuBarKey(int key);
+    // Opens a title's menu and runs it until an item is picked or it is closed: Left and Right
+    // move to the next menu and wrap, Escape goes back to the title. By the keyboard the first
+    // item is highlighted; by a click none is.
+    void OpenTitle(int title, bool byKeyboard);
+    // The title of the menu bar at this x (window pixels), or -1.
+    int TitleAt(int x) const;
     // The application title names every window to the desktop (class and icon name).
     void ApplyTitle(const std::string& title);
 
@@ -69,11 +81,17 @@ private:
     std::string title_;
     std::unique_ptr<Fl_Double_Window> window_;
     Fl_Menu_Bar* menuBar_ = nullptr;
+    int barTitle_ = -1;
     int menuHeight_ = 0;
     std::vector<Fl_Menu_Item> menuItems_;
     std::deque<std::string> menuLabels_;
     std::map<const Fl_Widget*, TControl*> owners_;
 };
+
+// An event while a menu that OpenTitle opened runs: Left and Right are taken to move along the
+// bar (the event becomes the Escape that closes the menu, so that FLTK's loop ends), and a
+// pointer over the bar moves the title the keys go on from. False: FLTK handles the event.
+bool RouteOpenMenuEvent(int event);
 
 // The form peer of a window, when the window is a form's.
 FltkForm* FormOfWindow(const Fl_Widget* window);

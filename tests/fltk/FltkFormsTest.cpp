@@ -628,37 +628,73 @@ TEST_F(FormsTest, FocusFollowsClicksAndComesBackWithTheWindow) {
     EXPECT_TRUE(inside);
 }
 
-TEST_F(FormsTest, F10OpensTheMenuBarForTheKeyboard) {
+// The menu bar by keyboard: F10 or a lone Alt highlights the first title, Down, Up or Enter
+// opens it with its first item highlighted, Left and Right move along the bar and wrap, open or
+// not, and Escape closes the menu, then leaves the bar.
+TEST_F(FormsTest, MenuBarByKeyboardAsTheSystemHasIt) {
+    constexpr int kAltUp = -1;  // the Alt key let go
     const struct {
-        std::vector<int> Keys;  // in the open menu
+        std::vector<int> Keys;
         int Exits, Abouts;
+        int Title;  // highlighted at the end; -1: out of the bar
     } cases[] = {
-        {{FL_Down, FL_Enter}, 1, 0},
-        {{FL_Right, FL_Down, FL_Enter}, 0, 1},
-        {{FL_Escape}, 0, 0},
+        {{FL_F + 10}, 0, 0, 0},
+        {{FL_F + 10, FL_Down, FL_Enter}, 1, 0, -1},
+        {{FL_F + 10, FL_Enter, FL_Enter}, 1, 0, -1},
+        {{FL_F + 10, FL_Up, FL_Enter}, 1, 0, -1},
+        {{FL_F + 10, FL_Right, FL_Down, FL_Enter}, 0, 1, -1},
+        {{FL_F + 10, FL_Left}, 0, 0, 1},
+        {{FL_F + 10, FL_Left, FL_Left}, 0, 0, 0},
+        {{FL_F + 10, FL_Down, FL_Right, FL_Enter}, 0, 1, -1},
+        {{FL_F + 10, FL_Down, FL_Left, FL_Enter}, 0, 1, -1},
+        {{FL_F + 10, FL_Down, FL_Right, FL_Right, FL_Enter}, 1, 0, -1},
+        {{FL_F + 10, FL_Down, FL_Right, FL_Escape}, 0, 0, 1},
+        {{FL_F + 10, FL_Down, FL_Escape, FL_Escape}, 0, 0, -1},
+        {{FL_F + 10, FL_Escape}, 0, 0, -1},
+        {{FL_F + 10, FL_F + 10}, 0, 0, -1},
+        {{FL_Alt_L, kAltUp}, 0, 0, 0},
+        {{FL_Alt_L, kAltUp, FL_Down, FL_Enter}, 1, 0, -1},
+        {{FL_Alt_L, kAltUp, FL_Alt_L, kAltUp}, 0, 0, -1},
+        {{FL_Alt_L, 'g', kAltUp}, 0, 0, -1},  // Alt with a letter is the letter's
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Keys));
         Sample& form = Create<Sample>();
-        int exits = 0, abouts = 0;
+        int exits = 0, abouts = 0, goes = 0;
         form.Exit1->OnClick = [&] { ++exits; };
         form.Menu->Find("About1")->OnClick = [&] { ++abouts; };
+        form.Go->OnClick = [&] { ++goes; };
         form.Show();
-        bool open = false;
-        // One key a turn of the menu's loop, which opens and closes its windows between
-        // them; a zero timeout could run twice within one turn.
+        form.SetFocus(form.Field);
+        Fl_Window& window = WindowOf(form);
+        // One key a turn of the loop that runs, the menu's own while it is open, which opens
+        // and closes its windows between them.
         std::size_t next = 0;
         std::function<void()> press = [&] {
-            open = open || Fl::grab() != nullptr;
-            Key(WindowOf(form), c.Keys[next++]);
+            const int key = c.Keys[next++];
+            // The next key first: this one may open a menu whose loop returns only when it closes.
             if (next < c.Keys.size()) {
                 Fl::add_timeout(0.05, [](void* step) { (*static_cast<std::function<void()>*>(step))(); }, &press);
             }
+            const bool alt = key == 'g';
+            if (key == kAltUp) {
+                Fl::e_keysym = FL_Alt_L;
+                Fl::e_state = 0;
+                Fl::handle(FL_KEYUP, &window);
+            } else {
+                Key(window, key, alt ? "g" : "", alt ? FL_ALT : 0);
+            }
         };
         Later(press);
-        Key(WindowOf(form), FL_F + 10);
-        EXPECT_TRUE(open);
+        for (int turns = 0; turns < 100 && next < c.Keys.size(); ++turns) Fl::wait(0.05);
+        Fl::check();
+        EXPECT_EQ(next, c.Keys.size());
         EXPECT_EQ(exits, c.Exits);
         EXPECT_EQ(abouts, c.Abouts);
+        EXPECT_EQ(goes, c.Keys[1] == 'g' ? 1 : 0);
+        EXPECT_EQ(FormPeer(form).HighlightedTitle(), c.Title);
+        EXPECT_EQ(Fl::grab(), nullptr);  // no menu left open
+        EXPECT_EQ(form.Focused(), form.Field);
         EXPECT_TRUE(form.Visible());
         form.Close();
     }
