@@ -40,7 +40,7 @@ bool IsModifier(int key) {
            key == FL_Control_R || key == FL_Meta_L || key == FL_Meta_R;
 }
 
-// Tab, Escape and Enter on a form are the forms layer's (FLTK would follow the drawing order,
+// Tab, Escape, Enter and the arrows on a form are the forms layer's (FLTK would follow the drawing order,
 // hide the window, or give Enter to the widget); true when the key was taken.
 bool RouteKey(Fl_Window* window) {
     FltkForm* form = FormForKeys(window);
@@ -66,6 +66,11 @@ bool RouteKey(Fl_Window* window) {
         case FL_Enter:
         case FL_KP_Enter:
             return !modifiers && f.UserKey(TForm::Key::Enter);
+        // The layer says which arrows move the focus (FLTK's own would follow the drawing order).
+        case FL_Up: return !modifiers && f.UserKey(TForm::Key::Up);
+        case FL_Down: return !modifiers && f.UserKey(TForm::Key::Down);
+        case FL_Left: return !modifiers && f.UserKey(TForm::Key::Left);
+        case FL_Right: return !modifiers && f.UserKey(TForm::Key::Right);
         default:
             break;
     }

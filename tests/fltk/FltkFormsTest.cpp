@@ -565,6 +565,35 @@ TEST_F(FormsTest, TabFollowsTheFocusChainAndEnterPressesOnlyTheFocusedButton) {
     EXPECT_TRUE(form.Other->Checked());
 }
 
+// Arrows move the focus among the buttons and check boxes of a container as the layer says;
+// a track bar and a field keep theirs.
+TEST_F(FormsTest, ArrowsMoveTheFocusAsTheLayerSays) {
+    const struct {
+        const char* From;
+        int Arrow;
+        const char* To;
+    } cases[] = {
+        {"Other", FL_Down, "Tick"}, {"Tick", FL_Down, "Other"}, {"Other", FL_Up, "Tick"},
+        {"Tick", FL_Left, "Other"}, {"Other", FL_Right, "Tick"}, {"Slider", FL_Down, "Slider"},
+        {"Field", FL_Up, "Field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.From) + " " + std::to_string(c.Arrow));
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.FindControl(c.From));
+        const int slider = form.Slider->Position();
+        Key(WindowOf(form), c.Arrow);
+        EXPECT_EQ(form.Focused()->Name(), c.To);
+        EXPECT_TRUE(PeerOf(*form.Focused()).FocusWidget().contains(Fl::focus()));
+        EXPECT_FALSE(form.Tick->Checked() || form.Other->Checked());
+        if (c.From == std::string("Slider")) {
+            EXPECT_NE(form.Slider->Position(), slider);
+        }
+        form.Close();
+    }
+}
+
 // The program disables or hides the focused control, or a container of it: the keyboard goes
 // on to the first control of the chain that takes input, widget and form alike.
 TEST_F(FormsTest, AFocusedControlThatStopsTakingInputPassesTheKeyboardOn) {
