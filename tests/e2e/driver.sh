@@ -163,13 +163,10 @@ answer_box() {
     gone "$1"
 }
 
-# Menus are unnamed override-redirect windows: count what is on screen.
-top_level_count() { xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null | wc -l; }
-more_top_levels_than() { [ "$(top_level_count)" -gt "$1" ]; }
-
-# Picks a menu item by name from its window's menu bar with the keyboard: the bar is entered on
-# its first menu (FLTK: a click on it; wine: a click into the window, then F10), Right moves
-# along the bar and Down down the list. Under wine MENU_KEY (F10, else alt) enters the bar.
+# Picks a menu item by name from its window's menu bar with the keyboard, as on either desktop:
+# F10 highlights the first title (under wine after a click into the window, which gives it the
+# keyboard), Right moves along the bar, Down opens the menu and walks down it. Under wine
+# MENU_KEY (F10, else alt) enters the bar.
 menu() {
     local entry=${LAYOUT_MENU["$1"]:-} caption place moves=()
     [ -n "$entry" ] || fail "the layout has no menu item $1"
@@ -178,19 +175,14 @@ menu() {
     local along=${place% *} down=${place#* } i
     for ((i = 0; i < along; i++)); do moves+=(Right); done
     for ((i = 0; i < down; i++)); do moves+=(Down); done
-    client_origin "$caption"
     if [ "$DRIVER_HOST" = wine ]; then
+        client_origin "$caption"
         local client=${LAYOUT_CLIENT["$caption"]}
         # The bottom middle of the client area: a bare spot in a window laid out with margins.
         click_screen $((ORIGIN_X + ${client% *} / 2)) $((ORIGIN_Y + ${client#* } - 3))
         xdotool key --delay 60 "${MENU_KEY:-F10}" "${moves[@]}" Return
         settle
     else
-        local before
-        before=$(top_level_count)
-        click_screen $((WINDOW_X + $(scaled 14))) $(((WINDOW_Y + ORIGIN_Y) / 2))
-        # The pull-down takes the keyboard once it is on screen.
-        wait_until 5 more_top_levels_than "$before" || fail "the menu did not open"
-        xdotool key --delay 40 "${moves[@]}" Return
+        keys "$caption" F10 "${moves[@]}" Return
     fi
 }
