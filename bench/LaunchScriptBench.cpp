@@ -2,8 +2,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "game/LaunchScript.h"
+#include "os/Files.h"
 #include "os/KeyStore.h"
 #include "os/memory/MemoryKeyStore.h"
 #include "game/SettingsStore.h"
@@ -96,6 +100,32 @@ void BM_BuildAndWriteLaunchScript(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildAndWriteLaunchScript)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same, in a baseq2 that someone filled with 200,000 FIFOs of the temporaries' pattern:
+// the clean-up's work is bounded, so the write costs little more than in an empty folder.
+void BM_WriteLaunchScriptBesideLookAlikes(benchmark::State& state) {
+    auto& scratch = ScriptScratch::Enter();
+    const auto inputs = scratch.Inputs();
+    fs::create_directory("crowded");
+    const auto count = static_cast<std::uint32_t>(state.range(0));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string name = "crowded/" + os::TemporaryNameOf("kestrix.tmp", i * 2654435761u);
+        if (::mkfifo(name.c_str(), 0644) != 0 && errno != EEXIST) {
+            state.SkipWithError("cannot plant the FIFOs");
+            return;
+        }
+    }
+    fs::current_path("crowded");
+    for (auto _ : state) {
+        game::SettingsStore store;
+        store.Open();
+        game::WriteLaunchScript(game::BuildLaunchScript(inputs, store));
+        store.Close();
+    }
+    fs::current_path("..");
+    fs::remove_all("crowded");
+}
+BENCHMARK(BM_WriteLaunchScriptBesideLookAlikes)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same bytes written by hand with one open, one write and one close.
 void BM_PlainWriteOfTheSameSize(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // Launch faults: a baseq2 folder it cannot use, a full disk, hostile texts, game programs that fail or keep running.
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -270,6 +271,87 @@ TEST_F(FaultLaunchTest, StartAndWaitReturnsWhenAGameThatKeepsRunningEnds) {
     EXPECT_EQ(outcome.Findings, "");
     EXPECT_EQ(outcome.Shown, Boxes{});
     EXPECT_FALSE(returnedWhileRunning);
+}
+
+struct MeanwhileCase {
+    const char* Label;
+    int Copies;       // copies of the program launching at once from the one game folder
+    bool Flipped;     // kestrix.tmp turned between a file and a link to a victim all along
+    bool LookAlikes;  // baseq2 filled beforehand with names like the temporaries'
+};
+
+// What changes in the shared game folder while launches run: every launch writes its script
+// and starts the game, and no file but the script changes.
+TEST_F(FaultLaunchTest, WhileLaunchesRunTheGameFolderChangesOnlyTheScript) {
+    constexpr int kLaunches = 300;
+    const MeanwhileCase cases[] = {
+        {"two copies launching", 2, false, false},
+        {"kestrix.tmp flipped to a link and back", 1, true, false},
+        {"look-alike temporaries planted", 1, false, true},
+    };
+    const std::string baseq2 = game_ + "/baseq2";
+    const std::string script = PathOf(kScript);
+    const std::string victim = MakeFolder("home") + "/.bashrc";
+    WriteFileBytes(victim, "the player's shell setup\n", 0644);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove_all(baseq2);
+        MakeFolder("game/baseq2");
+        std::vector<std::string> planted;
+        if (c.LookAlikes) {
+            for (std::uint32_t i = 0; i < 2000; ++i) {
+                const std::string name = baseq2 + "/" + os::TemporaryNameOf("kestrix.tmp", i * 2654435761u);
+                ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0);
+            }
+            const std::string looks[] = {"kestrix.tmp.tmp.backup", "kestrix.tmp.tmp.Ab12Cd", "kestrix.tmp.notes.txt"};
+            for (const auto& name : looks) WriteFileBytes(baseq2 + "/" + name, "the user's " + name, 0644);
+            ::mkdir((baseq2 + "/" + os::TemporaryNameOf("kestrix.tmp", 1)).c_str(), 0755);
+            ::symlink(victim.c_str(), (baseq2 + "/" + os::TemporaryNameOf("kestrix.tmp", 2)).c_str());
+        }
+        WriteFileBytes(script, "old script\n");
+        IgnoreInSnapshots(kScript);
+        const Snapshot before = TakeSnapshot();
+        std::atomic<bool> running{true};
+        std::thread flipper([&] {
+            const std::string aside = baseq2 + "/flip";
+            while (c.Flipped && running) {
+                ::unlink(aside.c_str());
+                ::symlink(victim.c_str(), aside.c_str());
+                ::rename(aside.c_str(), script.c_str());  // now a link to the victim
+                WriteFileBytes(aside, "planted\n");
+                ::rename(aside.c_str(), script.c_str());  // and a file again
+            }
+        });
+        std::vector<Outcome> outcomes(static_cast<std::size_t>(c.Copies));
+        std::vector<std::thread> copies;
+        for (int i = 0; i < c.Copies; ++i) {
+            copies.emplace_back([&, i] {
+                outcomes[static_cast<std::size_t>(i)] = Run(
+                    [&](Findings& findings) {
+                        int failed = 0;
+                        for (int launch = 0; launch < kLaunches; ++launch) {
+                            Launch();
+                            if (!forms::Memory().Boxes.empty()) ++failed;
+                        }
+                        findings.Check("launches with a box", failed, 0);
+                        ExitProgram(findings);
+                    },
+                    RunAs::Child);
+            });
+        }
+        for (auto& copy : copies) copy.join();
+        running = false;
+        flipper.join();
+        for (const auto& outcome : outcomes) {
+            ASSERT_TRUE(outcome.Ran) << outcome.Why;
+            EXPECT_EQ(outcome.Findings, "");
+            EXPECT_EQ(outcome.Shown, Boxes{});
+        }
+        EXPECT_EQ(ReadFileBytes(victim), "the player's shell setup\n");
+        ::unlink((baseq2 + "/flip").c_str());
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+        EXPECT_TRUE(Started());
+    }
 }
 
 }  // namespace

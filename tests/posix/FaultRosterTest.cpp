@@ -207,6 +207,70 @@ TEST_F(FaultRosterTest, AModFolderRemovedBetweenLoadAndSaveGetsNothingWritten) {
     }
 }
 
+struct SwitchCase {
+    const char* Label;
+    RunAs How;
+    bool Switched;  // the link turned to the player's other file between load and save
+};
+
+// The player linked the roster to one of their own; another user who may write the mod folder
+// points the link at any other file of the player's while the editor is open.
+TEST_F(FaultRosterTest, ALinkSwitchedBetweenLoadAndSaveGetsNothingWrittenAnUnchangedOneIsWrittenThrough) {
+    const SwitchCase cases[] = {
+        {"unchanged, as root", RunAs::ThisProcess, false},
+        {"switched, as root", RunAs::ThisProcess, true},
+        {"unchanged, as a player", RunAs::Unprivileged, false},
+        {"switched, as a player", RunAs::Unprivileged, true},
+    };
+    GiveToUnprivileged(Dir() + "/config");
+    ::chmod(mod_.c_str(), 0777);
+    const std::string roster = PathOf(kRoster);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::filesystem::remove_all(PathOf("shared"));
+        std::filesystem::remove_all(PathOf("home"));
+        const std::string linked = MakeFolder("shared") + "/roster.cfg";
+        const std::string victim = MakeFolder("home") + "/authorized_keys";
+        WriteFileBytes(linked, "linked roster\r\n");
+        WriteFileBytes(victim, "ssh-ed25519 AAAA the player's key\n", 0600);
+        if (c.How == RunAs::Unprivileged) {
+            GiveToUnprivileged(PathOf("shared"));
+            GiveToUnprivileged(PathOf("home"));
+        }
+        std::filesystem::remove(roster);
+        ASSERT_EQ(::symlink(linked.c_str(), roster.c_str()), 0);
+        const Snapshot before = TakeSnapshot();
+        const Outcome outcome = Run(
+            [&](Findings& findings) {
+                OpenEditor();
+                findings.Check("loaded", EditBots->Memo1->Text(), std::string("linked roster\r\n"));
+                EditBots->Memo1->UserType("edited roster\r\n");
+                if (c.Switched) {
+                    findings.Check("switched", ::unlink(roster.c_str()) == 0 &&
+                                                   ::symlink(victim.c_str(), roster.c_str()) == 0, true);
+                }
+                EditBots->Button2->UserClick();
+                findings.Check("editor open", EditBots->Visible(), c.Switched);
+                if (c.Switched) findings.Check("edit kept", EditBots->Memo1->Text(), std::string("edited roster\r\n"));
+                ExitProgram(findings);
+            },
+            c.How);
+        ASSERT_TRUE(outcome.Ran) << outcome.Why;
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(ReadFileBytes(victim), "ssh-ed25519 AAAA the player's key\n");
+        if (c.Switched) {
+            EXPECT_EQ(outcome.Shown,
+                      Boxes{OwnBox("bot.cfg in " + mod_ + " was replaced since it was loaded. Nothing was written.")});
+            // Only the link itself, which the other user turned.
+            EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kRoster});
+        } else {
+            EXPECT_EQ(outcome.Shown, Boxes{});
+            EXPECT_EQ(ReadFileBytes(linked), "edited roster\r\n");
+            EXPECT_EQ(ChangedSince(before), std::vector<std::string>{"shared/roster.cfg"});
+        }
+    }
+}
+
 struct ReadmeCase {
     const char* Label;
     std::optional<std::string> Bytes;  // nullopt: no readme.txt

@@ -337,5 +337,45 @@ TEST_F(FaultStoreTest, AFullDiskFailsTheResetOrTheGameplayOkAndKeepsTheFile) {
     EXPECT_EQ(Stored(Value::Quakelocation), game_);
 }
 
+// A file mended by hand up to the reader's limit, its gameplay values gone: the reset would
+// write a file larger than the next start could read, so it writes nothing, at every start.
+TEST_F(FaultStoreTest, AHandMendedFileAtTheLimitIsNeverGrownPastIt) {
+    auto lines = LinesOf(SettingsBytes());
+    lines.erase(lines.begin() + (LineOfValue(lines, Value::Nohealth) - 1));
+    const std::string rest = Joined(lines);
+    constexpr std::size_t kLimit = std::size_t{4} << 20;
+    lines.push_back(";" + std::string(kLimit - 1 - rest.size() - 2, 'c'));  // ";", the text, its LF
+    const std::string mended = Joined(lines);
+    ASSERT_EQ(mended.size(), kLimit - 1);
+    WriteFileBytes(SettingsFile(), mended, 0600);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ExpectStartupEndsWith(ErrorBox("Failed to set data for 'Nohealth'"));
+        EXPECT_EQ(SettingsBytes(), mended);
+    }
+}
+
+// A lock that is a link, dangling or to another file: nothing is made or changed there, and
+// without the lock nothing is written.
+TEST_F(FaultStoreTest, ALockThatIsALinkIsNeverFollowed) {
+    MakeFolder("other");
+    WriteFileBytes(PathOf("other/file"), "another file\n", 0600);
+    for (const char* target : {"other/newfile", "other/file"}) {
+        SCOPED_TRACE(target);
+        ::unlink((SettingsFile() + ".lock").c_str());
+        ASSERT_EQ(::symlink(PathOf(target).c_str(), (SettingsFile() + ".lock").c_str()), 0);
+        const Snapshot before = TakeSnapshot();
+        const Outcome outcome = Run([](Findings& findings) {
+            StorePath("/somewhere/else");
+            ExitProgram(findings);
+        });
+        ASSERT_TRUE(outcome.Ran) << outcome.Why;
+        EXPECT_EQ(outcome.Findings, "");
+        EXPECT_EQ(outcome.Shown, Boxes{ErrorBox("Failed to set data for 'Quakelocation'")});
+        EXPECT_EQ(ChangedSince(before), std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(PathOf("other/newfile")));
+    }
+}
+
 }  // namespace
 }  // namespace kestrix::fault

@@ -3,9 +3,12 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -214,6 +217,58 @@ TEST_F(PosixFilesTest, ReplaceRemovesADeadWritersTemporaryButNotALiveOnesNorAUse
     EXPECT_EQ(NamesIn(folder), expected);
     EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg"), "new");
     EXPECT_EQ(ReadFileBytes(folder + "/bot.cfg.tmp.backup"), "the user's bot.cfg.tmp.backup");
+}
+
+// Four copies of the program replacing one file at once (the launch script of a shared game
+// folder, a roster): none fails another, and every read in between finds one whole text.
+TEST_F(PosixFilesTest, FourWritersOnOneFileNeverFailEachOther) {
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 10000;
+    const std::string folder = MakeFolder("baseq2");
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    WriteFileBytes(folder + "/kestrix.tmp", std::string(3000, '0'), 0644);
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    std::vector<pid_t> writers;
+    for (int w = 1; w <= kWriters; ++w) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(results[0]);
+            int failures = 0;
+            const std::string text(3000 + 1000 * w, static_cast<char>('0' + w));
+            for (int i = 0; i < kRounds; ++i) {
+                if (FailureOf([&] { ReplaceAs("kestrix.tmp", text, os::AtLink::Replace); }) != "(no failure)") ++failures;
+            }
+            (void)!::write(results[1], &failures, sizeof failures);
+            ::_exit(0);
+        }
+        ASSERT_GT(pid, 0);
+        writers.push_back(pid);
+    }
+    ::close(results[1]);
+    int torn = 0;
+    int reads = 0;
+    for (int done = 0; done < kWriters;) {
+        const std::string now = ReadFileBytes(folder + "/kestrix.tmp");
+        ++reads;
+        const bool whole = !now.empty() && now.size() == 3000 + 1000 * static_cast<std::size_t>(now[0] - '0') &&
+                           now.find_first_not_of(now[0]) == std::string::npos;
+        if (!whole) ++torn;
+        done = 0;
+        for (const pid_t pid : writers) done += ::waitpid(pid, nullptr, WNOHANG) == pid || ::kill(pid, 0) != 0;
+    }
+    int failures = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        int some = -1;
+        ASSERT_EQ(::read(results[0], &some, sizeof some), static_cast<ssize_t>(sizeof some));
+        failures += some;
+    }
+    ::close(results[0]);
+    for (const pid_t pid : writers) ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(failures, 0) << "of " << kWriters * kRounds << " replaces";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"kestrix.tmp"});
+    std::printf("%d replaces by %d writers, none failed; %d reads, none torn\n", kWriters * kRounds, kWriters, reads);
 }
 
 TEST_F(PosixFilesTest, ListPlainFilesTakesPlainVisibleMatchesSortedWithoutCase) {
