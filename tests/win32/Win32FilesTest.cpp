@@ -284,6 +284,42 @@ TEST_F(Win32FilesTest, ReplaceRemovesWhatAKilledWriterLeftButNotWhatALiveOneWrit
     EXPECT_EQ(ReadFileBytes("bot.cfg"), "new");
 }
 
+// The roster linked into another folder: the edit lands in the linked file while the link is
+// as it was at the read, and nothing is written once the link was turned to another file.
+TEST_F(Win32FilesTest, ARosterLinkedIntoAnotherFolderIsWrittenThereUnlessTurnedSinceTheRead) {
+    if (!win32test::InThrowawayPrefix()) GTEST_SKIP() << "POSIX links exist under wine only";
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "turned" : "unchanged");
+        const std::string place = turned ? "turned" : "kept";
+        MakeFolder(place);
+        MakeFolder(place + "\\tavrin");
+        MakeFolder(place + "\\shared");
+        const std::string linked = PathOf(place + "\\shared\\roster.cfg");
+        const std::string victim = PathOf(place + "\\shared\\victim.txt");
+        const std::string link = PathOf(place + "\\tavrin\\bot.cfg");
+        WriteFileBytes(linked, "linked roster\r\n");
+        WriteFileBytes(victim, "the user's file\r\n");
+        win32test::MakeHostLink("../shared/roster.cfg", link);
+        ASSERT_TRUE(::SetCurrentDirectoryA(PathOf(place + "\\tavrin").c_str()));
+        os::FileIdentity read;
+        EXPECT_EQ(os::ReadWholeFile("bot.cfg", 1 << 20, "cannot open", "too large", &read), "linked roster\r\n");
+        if (turned) {
+            ASSERT_TRUE(win32test::RunHostCommand("/bin/ln -sfn ../shared/victim.txt '" + win32test::HostPathOf(link) + "'"));
+        }
+        os::ReplaceRule rule{"Cannot create file bot.cfg", "Stream write error"};
+        rule.Expect = os::Expected::SameFile;
+        rule.Identity = read;
+        rule.Changed = "replaced since it was loaded";
+        EXPECT_EQ(FailureOf([&] { os::ReplaceWholeFile("bot.cfg", "edited\r\n", rule); }),
+                  turned ? "replaced since it was loaded" : "(no failure)");
+        ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
+        EXPECT_EQ(ReadFileBytes(linked), turned ? "linked roster\r\n" : "edited\r\n");
+        EXPECT_EQ(ReadFileBytes(victim), "the user's file\r\n");
+        EXPECT_EQ(EntriesOf(PathOf(place + "\\tavrin")), std::vector<std::string>{"bot.cfg"});
+        EXPECT_EQ(EntriesOf(PathOf(place + "\\shared")), (std::vector<std::string>{"roster.cfg", "victim.txt"}));
+    }
+}
+
 TEST_F(Win32FilesTest, ConcurrentReplacesNeverTakeEachOthersTemporaryFile) {
     ASSERT_TRUE(::SetCurrentDirectoryA(Dir().c_str()));
     const std::string texts[] = {std::string(70000, 'a'), std::string(50000, 'b')};
