@@ -12,10 +12,12 @@
 #include <clocale>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "os/Failure.h"
@@ -397,9 +399,12 @@ namespace {
 
 // A name's place in the locale's collation with its case folded: the name as wide characters
 // of the locale's encoding, each lower-cased, through wcsxfrm. Bytes that are not of the
-// encoding stand for themselves, so every name has a key.
-std::wstring CollationKey(const std::string& name) {
-    std::wstring wide;
+// encoding stand for themselves, so every name has a key. The key's weights are written in
+// bytes the way UTF-8 writes code points, which keeps their order under a byte comparison and
+// takes one or two bytes a weight where the wide key takes four: a sort of 100,000 names
+// spends its time comparing keys.
+std::string CollationKey(const std::string& name, std::wstring& wide, std::wstring& weights) {
+    wide.clear();
     std::mbstate_t state{};
     const char* at = name.data();
     std::size_t left = name.size();
@@ -416,10 +421,26 @@ std::wstring CollationKey(const std::string& name) {
         at += used;
         left -= used;
     }
-    const std::size_t size = std::wcsxfrm(nullptr, wide.c_str(), 0);
-    std::wstring key(size + 1, L'\0');
-    std::wcsxfrm(&key[0], wide.c_str(), key.size());
-    key.resize(size);
+    weights.resize(std::max<std::size_t>(weights.size(), 4 * wide.size() + 16));
+    std::size_t size = std::wcsxfrm(&weights[0], wide.c_str(), weights.size());
+    if (size >= weights.size()) {
+        weights.resize(size + 1);
+        size = std::wcsxfrm(&weights[0], wide.c_str(), weights.size());
+    }
+    std::string key;
+    key.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto w = static_cast<std::uint32_t>(weights[i]) & 0x7FFFFFFF;
+        if (w < 0x80) {
+            key += static_cast<char>(w);
+            continue;
+        }
+        // As UTF-8's longer forms, up to 31 bits: a lead byte that counts the bytes, then six
+        // bits a byte; a larger weight always takes more bytes and a higher lead byte.
+        int tail = w < 0x800 ? 1 : w < 0x10000 ? 2 : w < 0x200000 ? 3 : w < 0x4000000 ? 4 : 5;
+        key += static_cast<char>((0xFF00 >> (tail + 1)) | (w >> (6 * tail)));
+        while (tail-- > 0) key += static_cast<char>(0x80 | ((w >> (6 * tail)) & 0x3F));
+    }
     return key;
 }
 
@@ -448,9 +469,13 @@ void SortWithoutRegardToCase(std::vector<std::string>& names) {
         return;
     }
     // Keys made once a name: a folder of 10,000 maps would otherwise fold each name many times.
-    std::vector<std::pair<std::wstring, std::string>> keyed;
+    std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
-    for (auto& name : names) keyed.emplace_back(CollationKey(name), std::move(name));
+    std::wstring wide, weights;
+    for (auto& name : names) {
+        std::string key = CollationKey(name, wide, weights);
+        keyed.emplace_back(std::move(key), std::move(name));
+    }
     std::sort(keyed.begin(), keyed.end());  // equal keys: the names' bytes decide
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
