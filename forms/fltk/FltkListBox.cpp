@@ -19,9 +19,24 @@ void FltkListBox::ApplyFont() {
     widget_->textcolor(Font().Color);
 }
 
+// A hidden list (the launcher's map lists) takes its items when it is shown: 100,000 map names
+// cost an allocation each in the widget, for rows nobody sees.
 void FltkListBox::Refresh(Property what) {
     if (what != Property::Items) return;
-    widget_->clear();
+    if (widget_->size() > 0) widget_->clear();
+    stale_ = !list_.Visible();
+    if (!stale_) Fill();
+}
+
+void FltkListBox::Changed(Property what) {
+    FltkControl::Changed(what);
+    if (what == Property::Visible && stale_ && list_.Visible()) {
+        stale_ = false;
+        Fill();
+    }
+}
+
+void FltkListBox::Fill() {
     for (const auto& item : list_.Items()) widget_->add(item.c_str());
 }
 

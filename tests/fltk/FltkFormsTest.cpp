@@ -483,6 +483,39 @@ TEST_F(FormsTest, EnterInAnEditFieldDoesNothing) {
 
 // Focus that comes by the keyboard, by showing the window or from the program selects an edit
 // field's whole text, so that typing replaces it; a click or the window coming back does not.
+// A hidden list takes its items when it is shown; the rows are then the items of that moment.
+TEST_F(FormsTest, AListShownAfterItsItemsChangedShowsTheLatestItems) {
+    class Lists : public TForm {
+    public:
+        Lists() : TForm("Lists") {
+            Caption = "Lists";
+            ClientWidth = 120;
+            ClientHeight = 80;
+            Files = Add<TListBox>(nullptr, "Files", {8, 8, 100, 60});
+            Files->SetVisible(false);
+            Files->SetItems({"old.bsp"});
+        }
+        TListBox* Files;
+    };
+    Lists& form = Create<Lists>();
+    form.Show();
+    const auto rows = [&] {
+        auto& list = static_cast<Fl_Hold_Browser&>(WidgetOf(*form.Files));
+        std::vector<std::string> shown;
+        for (int i = 1; i <= list.size(); ++i) shown.emplace_back(list.text(i));
+        return shown;
+    };
+    form.Files->SetItems({"a.bsp", "b.bsp"});
+    form.Files->SetVisible(true);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"a.bsp", "b.bsp"}));
+    form.Files->SetItems({"c.bsp"});  // while shown
+    EXPECT_EQ(rows(), std::vector<std::string>{"c.bsp"});
+    form.Files->SetVisible(false);
+    form.Files->SetItems({"d.bsp", "e.bsp"});
+    form.Files->SetVisible(true);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"d.bsp", "e.bsp"}));
+}
+
 TEST_F(FormsTest, FieldsSelectTheirWholeTextUnlessFocusedByAClick) {
     const struct {
         const char* How;
