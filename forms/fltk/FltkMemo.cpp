@@ -24,6 +24,26 @@ MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     color(FL_WHITE);
     Fl_Text_Editor::resize(x(), y(), w(), h());
     margins_ = w() - text_area.w;  // the frame and the text's margins
+    for (int key : {FL_Home, FL_End}) {
+        remove_key_binding(key, FL_CTRL);
+        add_key_binding(key, FL_CTRL, JumpToStartOrEnd);
+    }
+}
+
+// FLTK takes Ctrl+End to the line it finds by counting every wrapped line of the text, and
+// first brings the old caret into view, which counts the lines between; it already holds the
+// count of them all, and the caret's old place is left at once. Ctrl+Home and Ctrl+End thus
+// cost the same in a 60 MB roster as in a small one.
+int MemoEditor::JumpToStartOrEnd(int key, Fl_Text_Editor* editor) {
+    auto& self = static_cast<MemoEditor&>(*editor);
+    const bool end = key == FL_End;
+    if (!self.mContinuousWrap) return kf_ctrl_move(key, editor);
+    if (!self.buffer_.selected()) self.dragPos = self.insert_position();
+    self.buffer_.unselect();
+    Fl::copy("", 0, 0);
+    self.insert_position(end ? self.buffer_.length() : 0);
+    self.scroll(end ? self.mNBufferLines : 0, 0);
+    return 1;
 }
 
 MemoEditor::~MemoEditor() {

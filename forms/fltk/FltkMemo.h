@@ -28,6 +28,7 @@ public:
 
 private:
     static void BeforeEdit(int pos, int deleted, void* editor);
+    static int JumpToStartOrEnd(int key, Fl_Text_Editor* editor);
     void ShowCaretBelow();
     Fl_Text_Buffer buffer_;
     bool wraps_ = false;

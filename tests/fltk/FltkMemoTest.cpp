@@ -269,5 +269,59 @@ TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
     }
 }
 
+// Ctrl+Home and Ctrl+End take their line from the count the field holds; caret, selection, the
+// lines on screen and the bar must be those of FLTK's own moves, which count the text.
+TEST_F(MemoTest, CtrlHomeAndCtrlEndEndWhereFltksOwnMovesEnd) {
+    std::string bots, words;
+    for (int i = 0; i < 300; ++i) bots += "bot \"Name" + std::to_string(i) + "\" male/grunt " + std::to_string(i % 4) + "\r\n";
+    for (int i = 0; words.size() < 6000; ++i) words += "word" + std::to_string(i) + " ";
+    const struct {
+        const char* How;
+        std::string Text;
+        int Caret;  // -1: the middle of the text
+        int Top;    // the field's top line before the key
+        bool Select;
+    } cases[] = {
+        {"bot lines, caret on screen", bots, -1, 150, false},
+        {"bot lines, caret above the field", bots, 10, 200, false},
+        {"bot lines ending without a break", bots + "last", -1, 1, true},
+        {"one long wrapped line", words, -1, 40, false},
+        {"long lines, the caret below the field", words + "\r\n" + words + "\r\n", 9000, 5, true},
+        {"a short text", "one\r\ntwo", 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        for (int key : {FL_End, FL_Home}) {
+            SCOPED_TRACE(std::string(c.How) + (key == FL_End ? ", Ctrl+End" : ", Ctrl+Home"));
+            Roster& form = Loaded(c.Text);
+            FltkMemo& peer = static_cast<FltkMemo&>(PeerOf(*form.Memo1));
+            MemoEditor& editor = peer.Editor();
+            const Rect area{peer.Memo().x(), peer.Memo().y(), peer.Memo().w(), peer.Memo().h()};
+            const auto from = [&] {
+                editor.Buffer().unselect();
+                editor.scroll(c.Top, 0);
+                editor.insert_position(c.Caret < 0 ? editor.Buffer().length() / 2 : c.Caret);
+                if (c.Select) editor.Buffer().select(editor.insert_position(), editor.insert_position() + 2);
+                ScreenPixels(WindowOf(form), area);
+            };
+            const auto state = [&] {
+                int start = 0, end = 0;
+                const bool selected = editor.Buffer().selection_position(&start, &end) != 0;
+                return std::vector<int>{editor.insert_position(), editor.TopLine(), editor.Lines(), selected, start, end,
+                                        static_cast<int>(peer.Memo().Bar()->value())};
+            };
+            from();
+            Key(WindowOf(form), key, "", FL_CTRL);
+            const auto ours = state();
+            const auto shown = ScreenPixels(WindowOf(form), area);
+            from();
+            Fl_Text_Editor::kf_ctrl_move(key, &editor);
+            const auto fltks = state();
+            EXPECT_EQ(ours, fltks);
+            EXPECT_TRUE(shown == ScreenPixels(WindowOf(form), area));
+            form.Close();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fltktest
