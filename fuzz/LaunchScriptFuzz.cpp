@@ -38,16 +38,17 @@ void Problems(const std::string& source, const std::string& keyword, const std::
               std::set<std::string>& out) {
     std::set<std::string> command;
     for (const char c : text) {
-        if (c == ';') command.insert("\";\"");
-        if (c == '"') command.insert("a double quote");
-        if (static_cast<unsigned char>(c) < 32) command.insert("a control character");
+        if (c == ';') command.insert("\";\", which the game would read as a separate command");
+        if (c == '\r' || c == '\n') command.insert("a line break, which the game would read as a separate command");
+        if (c == '"') command.insert("a double quote, which makes the game drop the line or the rest of it");
+        if (c == '\0') command.insert("a zero byte, which makes the game drop the rest of the script");
     }
     std::set<std::string> comment;
     if (text.find("/*") != std::string::npos) comment.insert("\"/*\"");
     if (text.find("*/") != std::string::npos) comment.insert("\"*/\"");
     if (!text.empty() && text.back() == '\\') comment.insert("a \"\\\" at its end");
     for (const auto& reason : command)
-        out.insert("Cannot launch: " + source + " contains " + reason + ", which the game would read as a separate command.");
+        out.insert("Cannot launch: " + source + " contains " + reason + ".");
     for (const auto& reason : comment)
         out.insert("Cannot launch: " + source + " contains " + reason +
                    ", which the game's console would read as a comment or a line join.");

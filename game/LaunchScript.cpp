@@ -40,15 +40,24 @@ std::vector<std::string> Banner() {
 // this leaves a safe margin below that.
 constexpr std::size_t kLongestLine = 1000;
 
-// What in an inserted text would let the console read a command of its own, or nullptr.
-// ";" and line breaks end a command, an unbalanced quote drops the line, control bytes split it.
-const char* CommandBreak(const std::string& text) {
-    for (const unsigned char c : text) {
-        if (c == ';') return "\";\"";
-        if (c == '"') return "a double quote";
-        if (c < 32) return "a control character";
+// What in an inserted text the game reads otherwise than as part of the line, and what it then
+// does; nullptr when nothing does. ";" and line breaks end a command, a quote makes it drop the
+// line or the rest of it, a zero byte ends the script. Other control bytes, a tab among them,
+// are blanks to the game as a space is, so they pass as a space does.
+struct Misreading {
+    const char* What;
+    const char* Effect;
+};
+
+std::optional<Misreading> CommandBreak(const std::string& text) {
+    static constexpr char kSeparate[] = "which the game would read as a separate command";
+    for (const char c : text) {
+        if (c == ';') return Misreading{"\";\"", kSeparate};
+        if (c == '\r' || c == '\n') return Misreading{"a line break", kSeparate};
+        if (c == '"') return Misreading{"a double quote", "which makes the game drop the line or the rest of it"};
+        if (c == '\0') return Misreading{"a zero byte", "which makes the game drop the rest of the script"};
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // What in an inserted text some consoles read as a comment or a line join, or nullptr: their
@@ -66,9 +75,8 @@ const char* CommentOrJoin(const std::string& text) {
 // The keyword's line with the text inserted verbatim, or LaunchRefused naming the source.
 std::string InsertedLine(const char* keyword, const std::string& text, const std::string& source) {
     std::string line = keyword + text;
-    if (const char* reason = CommandBreak(text)) {
-        throw LaunchRefused("Cannot launch: " + source + " contains " + reason +
-                            ", which the game would read as a separate command.");
+    if (const auto misread = CommandBreak(text)) {
+        throw LaunchRefused("Cannot launch: " + source + " contains " + misread->What + ", " + misread->Effect + ".");
     }
     if (const char* reason = CommentOrJoin(text)) {
         throw LaunchRefused("Cannot launch: " + source + " contains " + reason +

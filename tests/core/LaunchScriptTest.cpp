@@ -201,6 +201,7 @@ TEST_F(LaunchScriptTest, MapName) {
 
 TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
     const std::string command = ", which the game would read as a separate command.";
+    const std::string dropped = ", which makes the game drop the line or the rest of it.";
     const std::string comment = ", which the game's console would read as a comment or a line join.";
     const std::string longLine = " would make its line longer than 1,000 characters, and the game would run the rest as "
                                  "a separate command.";
@@ -214,13 +215,12 @@ TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
     };
     const Case cases[] = {
         {"semicolon in the map", "q2dm1;quit", false, nullptr, "", "the map name contains \";\"" + command},
-        {"quote in the map", "q2dm1\"", false, nullptr, "", "the map name contains a double quote" + command},
-        {"line break in the map", "q2dm1\nquit", false, nullptr, "",
-         "the map name contains a control character" + command},
-        {"CR in the map", "q2dm1\rquit", false, nullptr, "", "the map name contains a control character" + command},
-        {"tab in the map", "q2\tdm1", false, nullptr, "", "the map name contains a control character" + command},
-        {"unit separator in the map", "q2\x1f", false, nullptr, "",
-         "the map name contains a control character" + command},
+        {"quote in the map", "q2dm1\"", false, nullptr, "", "the map name contains a double quote" + dropped},
+        {"line break in the map", "q2dm1\nquit", false, nullptr, "", "the map name contains a line break" + command},
+        {"CR in the map", "q2dm1\rquit", false, nullptr, "", "the map name contains a line break" + command},
+        // Blanks to the game, as a space is.
+        {"tab in the map", "q2\tdm1", false, nullptr, "", ""},
+        {"unit separator in the map", "q2\x1f", false, nullptr, "", ""},
         {"custom map file with a semicolon", "a;b.bsp", true, nullptr, "", "the map name contains \";\"" + command},
         {"map line of 1,001 bytes", std::string(997, 'm'), false, nullptr, "", "the map name" + longLine},
         {"map line of 1,000 bytes", std::string(996, 'm'), false, nullptr, "", ""},
@@ -228,9 +228,9 @@ TEST_F(LaunchScriptTest, TextsThatWouldAddAConsoleCommandAreRefused) {
          "", ""},
         {"semicolon in Total", "q2dm1", false, Value::Total, "0;quit", "the stored value Total contains \";\"" + command},
         {"quote in Fragbar", "q2dm1", false, Value::Fragbar, "20\"",
-         "the stored value Fragbar contains a double quote" + command},
-        {"control byte in Timebar", "q2dm1", false, Value::Timebar, "1\x01",
-         "the stored value Timebar contains a control character" + command},
+         "the stored value Fragbar contains a double quote" + dropped},
+        {"zero byte in the map", std::string("q2\0dm1", 6), false, nullptr, "",
+         "the map name contains a zero byte, which makes the game drop the rest of the script."},
         {"fraglimit line of 1,001 bytes", "q2dm1", false, Value::Fragbar, std::string(991, '9'),
          "the stored value Fragbar" + longLine},
         {"timelimit line of 1,000 bytes", "q2dm1", false, Value::Timebar, std::string(990, '9'), ""},

@@ -117,10 +117,11 @@ TEST_F(FaultLaunchTest, HostileTextsAreRefusedAndEightBitTextsWrittenVerbatim) {
     const std::string comment = ", which the game's console would read as a comment or a line join.";
     const TextCase texts[] = {
         {"semicolon", "q2dm1;quit", " contains \";\"" + command},
-        {"quote", "q2dm1\" ; quit \"", " contains a double quote" + command},
-        {"line break", "q2dm1\nquit", " contains a control character" + command},
-        {"escape byte", "q2dm1\x1b[2J", " contains a control character" + command},
-        {"tab", "q2dm1\tquit", " contains a control character" + command},
+        {"quote", "q2dm1\" ; quit \"", " contains a double quote, which makes the game drop the line or the rest of it."},
+        {"line break", "q2dm1\nquit", " contains a line break" + command},
+        // Blanks to the game, as a space is.
+        {"escape byte", "q2dm1\x1b[2J", ""},
+        {"tab", "q2dm1\tquit", ""},
         {"4 KB of text", std::string(4096, 'k'),
          " would make its line longer than 1,000 characters, and the game would run the rest as a separate command."},
         {"comment opened", "0 /*", " contains \"/*\"" + comment},
