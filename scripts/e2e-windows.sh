@@ -28,6 +28,10 @@ export HOME="${HOME:-$root/$out}"
 tool=$(layout_tool)
 driver_layout "$tool"
 start_xvfb
+# A window manager, as a desktop has one: it frames, stacks and focuses the windows as wine asks.
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "openbox did not start" >&2; exit 1; }
 
 step_name="start"
 finish() {
@@ -38,6 +42,7 @@ finish() {
   fi
   [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
   timeout 30 wineserver -k 2>/dev/null || true
+  kill "$wm_pid" 2>/dev/null || true
   rm -rf "$TMPDIR"
   stop_xvfb
   exit "$status"
@@ -63,8 +68,6 @@ timeout 120 wineserver -w
 # The system fonts as Windows has them (MS Sans Serif, Tahoma, Marlett); Debian's wine does not
 # reach its own font folder from a fresh prefix and would stand Liberation Sans in for them.
 if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
-# Wine draws the frames itself (no window manager here), so screenshots show title bars.
-wine_reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
 
 step "game folder"
 game_win='C:\Games\Quake 2\'
@@ -92,7 +95,7 @@ shot() {
   eval "$(xdotool getmouselocation --shell | grep -E '^(X|Y)=')"
   xdotool mousemove 0 0  # no hint over the picture
   sleep 0.8              # the hint goes, the window finishes painting
-  import -window "$id" "$out/$2.png"
+  import -frame -window "$id" "$out/$2.png"  # with the title bar the window manager draws
   xdotool mousemove "$X" "$Y"  # the keyboard goes to the window under the pointer
   sleep 0.2
 }
@@ -107,17 +110,48 @@ expect_file_line() {
   grep -qxF -- "$2" <(tr -d '\r' <"$1") || fail "$1 lacks the line \"$2\""
 }
 
-# With no window manager the keyboard goes to the window under the pointer: to this one.
-point_at() {
-  local id X Y WIDTH HEIGHT
-  id=$(wait_window "$1" 15)
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  sleep 0.2
-}
-
 # What wine says of the window with this caption (tests/win32/window_probe.c).
 probe() { timeout 30 wine "$probe" "$@" | tr -d '\r'; }
+# The driver waits for this before it enters a menu.
+driver_ready() { probe answers "$1"; }
+
+# The window the window manager keeps this one above (WM_TRANSIENT_FOR), as an id, or nothing.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
+x_id() { printf '0x%x' "$(wait_window "$1" 15)"; }
+
+# The window with this caption is owned by the one that opened it, stays above it and has the
+# keyboard; the launcher is owned by none and has its taskbar entry.
+expect_owner() {
+  local id owner stacking
+  id=$(x_id "$1")
+  owner=$(transient_for "$id")
+  [ "$owner" = "$(x_id "$2")" ] || fail "\"$1\" is owned by ${owner:-nothing}, not by \"$2\""
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  [[ " $stacking " == *" $(x_id "$2") "*" "* ]] && [ "${stacking##* }" = "$id" ] ||
+    fail "\"$1\" is not the topmost window: $stacking"
+  wait_until 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -q '$id'" || fail "\"$1\" is not the active window"
+}
+expect_on_taskbar() {
+  local id
+  id=$(x_id "$1")
+  [ -z "$(transient_for "$id")" ] || fail "\"$1\" is owned by $(transient_for "$id")"
+  ! xprop -id "$id" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "\"$1\" has no taskbar entry"
+}
+
+# The control named has the keyboard: the probe says so, and a Tab typed now moves it on to
+# the next of the tab order.
+expect_keyboard() {
+  local caption=$1 name=$2 chain i next=""
+  focused_control "$caption"
+  [ "$FOCUS_NAME" = "$name" ] || fail "the focus in \"$caption\" is on $FOCUS_NAME, not on $name"
+  read -r -a chain <<<"${LAYOUT_FOCUS["$caption"]}"
+  for i in "${!chain[@]}"; do [ "${chain[$i]}" = "$name" ] && next=${chain[$(((i + 1) % ${#chain[@]}))]}; done
+  keys "$caption" Tab
+  focused_control "$caption"
+  [ "$FOCUS_NAME" = "$next" ] || fail "Tab in \"$caption\" went from $name to $FOCUS_NAME, not to $next"
+  keys "$caption" shift+Tab
+}
+first_stop() { local chain; read -r -a chain <<<"${LAYOUT_FOCUS["$1"]}"; echo "${chain[0]}"; }
 
 # Sets FOCUS_NAME to the layout's name of the control that has the keyboard in the window with
 # this caption (the one whose rectangle is the focused window's, else the smallest that holds
@@ -206,6 +240,10 @@ keys "Quake2 directory message" Return
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 shot "Kestrix for Morvanel v1.1" windows-launcher
 
+step "the launcher has its taskbar entry and the keyboard on its first control"
+expect_on_taskbar "Kestrix for Morvanel v1.1"
+expect_keyboard "Kestrix for Morvanel v1.1" "$(first_stop "Kestrix for Morvanel v1.1")"
+
 step "the launcher's Tab stops are its controls, in order, and no group box or panel"
 tab_path "Kestrix for Morvanel v1.1"
 expect_tab_order "Kestrix for Morvanel v1.1" all
@@ -215,13 +253,20 @@ tick "Kestrix for Morvanel v1.1" Custommapbox
 wait_window "Kestrix Morvanel v1.1" 15 >/dev/null
 shot "Kestrix Morvanel v1.1" windows-error-box
 expect_caption_fits "Kestrix Morvanel v1.1"
+expect_owner "Kestrix Morvanel v1.1" "Kestrix for Morvanel v1.1"
 keys "Kestrix Morvanel v1.1" Return
 wait_no_window "Kestrix Morvanel v1.1" 10
+step "after the box the launcher has the keyboard again, on the box it had"
+expect_keyboard "Kestrix for Morvanel v1.1" Custommapbox
 tick "Kestrix for Morvanel v1.1" Custommapbox  # untick again
 
 step "store a location with a blank and a trailing separator: typing replaces the selected text"
 menu Options1
 wait_window "Kestrix Settings" 15 >/dev/null
+expect_owner "Kestrix Settings" "Kestrix for Morvanel v1.1"
+step "a click on the disabled launcher leaves the dialog on top"
+click_control "Kestrix for Morvanel v1.1" BotSlider
+expect_owner "Kestrix Settings" "Kestrix for Morvanel v1.1"
 shot "Kestrix Settings" windows-location
 expect_labels_inside "Kestrix Settings"
 focused_control "Kestrix Settings"
@@ -236,6 +281,18 @@ type_text "Kestrix Settings" "$game_win"
 click_control "Kestrix Settings" Button1
 wait_no_window "Kestrix Settings" 10
 [ "$(reg_value Quakelocation)" = "$game_win" ] || fail "Quakelocation is \"$(reg_value Quakelocation)\""
+
+step "the map field selects its whole text when Tab brings the focus"
+click_control "Kestrix for Morvanel v1.1" MapBox 46 10
+keys "Kestrix for Morvanel v1.1" End shift+Home BackSpace
+type_text "Kestrix for Morvanel v1.1" abc
+keys "Kestrix for Morvanel v1.1" Tab shift+Tab
+focused_control "Kestrix for Morvanel v1.1"
+[ "$FOCUS_NAME" = MapBox ] && [ "$FOCUS_SELECTION" = "0,3" ] ||
+  fail "Tab back into the map field gives $FOCUS_NAME, selection $FOCUS_SELECTION"
+type_text "Kestrix for Morvanel v1.1" q2dm1
+focused_control "Kestrix for Morvanel v1.1"
+[ "$FOCUS_TEXT" = q2dm1 ] || fail "typing over the selected map gives \"$FOCUS_TEXT\""
 
 step "custom maps"
 tick "Kestrix for Morvanel v1.1" Custommapbox
@@ -254,8 +311,24 @@ tick "Kestrix for Morvanel v1.1" Enabledmflags
 step "gameplay settings: OK stores them"
 click_control "Kestrix for Morvanel v1.1" Button2  # View
 wait_window "Gameplay Settings" 15 >/dev/null
+expect_owner "Gameplay Settings" "Kestrix for Morvanel v1.1"
 tab_path "Gameplay Settings"
 expect_tab_order "Gameplay Settings"
+step "arrows move among the check boxes of a group, in tab order, inside it"
+arrow_case() {  # from, keys, expected
+  focused_control "Gameplay Settings"
+  [ "$FOCUS_NAME" = "$1" ] || fail "the focus is on $FOCUS_NAME, not on $1"
+  keys "Gameplay Settings" $2
+  focused_control "Gameplay Settings"
+  [ "$FOCUS_NAME" = "$3" ] || fail "$2 from $1 goes to $FOCUS_NAME, not to $3"
+}
+arrow_case Fragcheckbox Down Fragcheckbox  # its slider is disabled: alone in its group
+keys "Gameplay Settings" Tab Tab
+arrow_case Nohealth Down Nopowerups
+arrow_case Nopowerups Right Weaponsstay
+arrow_case Weaponsstay Down Instantpowerups
+arrow_case Instantpowerups "Up Left Left" Nohealth
+arrow_case Nohealth Up Fixedfov
 tick "Gameplay Settings" Fragcheckbox
 click_control "Gameplay Settings" Fragbar
 keys "Gameplay Settings" End  # frag limit 99
@@ -284,6 +357,7 @@ kill -0 "$KESTRIX_PID" || fail "the launcher ended on a launch without Close on 
 step "roster editor writes bot.cfg back byte for byte"
 menu EditBots1
 wait_window "Edit Bots" 15 >/dev/null
+expect_owner "Edit Bots" "Kestrix for Morvanel v1.1"
 shot "Edit Bots" windows-edit-bots
 tab_path "Edit Bots"
 expect_tab_order "Edit Bots" all
@@ -327,7 +401,6 @@ wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
 wine_reg add 'HKCU\Software\Kestrix\Settings' /v Quakelocation /t REG_SZ /d " " /f
 start_kestrix
 wait_window "Quake2 directory message" 30 >/dev/null
-point_at "Quake2 directory message"
 keys "Quake2 directory message" Return
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 tab_path "Kestrix for Morvanel v1.1"
@@ -344,6 +417,8 @@ KESTRIX_PID=""
 wine_reg add 'HKCU\Software\Kestrix\Settings' /v Quakelocation /t REG_SZ /d "$game_win" /f
 start_kestrix
 wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
+step "a start without a box: the launcher has the keyboard"
+expect_keyboard "Kestrix for Morvanel v1.1" "$(first_stop "Kestrix for Morvanel v1.1")"
 shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
 for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
   "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do

@@ -23,33 +23,9 @@ namespace {
 constexpr char kFormClass[] = "KestrixForm";
 constexpr char kApplicationClass[] = "KestrixApplication";
 
+// The hidden window only takes the messages that wake a loop; it owns nothing on screen.
 LRESULT CALLBACK ApplicationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_ACTIVATE:
-            // The hidden window stands for the program: hand the activation to the form that
-            // takes input (a taskbar click lands here).
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
-                TForm* target = Application ? Application->ActiveModal() : nullptr;
-                if (!target && Application) target = Application->MainForm();
-                if (target && target->Visible()) {
-                    if (auto* form = dynamic_cast<FormWindow*>(target->FormPeer())) {
-                        PostMessageA(hwnd, WM_APP, 0, reinterpret_cast<LPARAM>(form->Handle()));
-                    }
-                }
-            }
-            return 0;
-        case WM_APP:
-            SetActiveWindow(reinterpret_cast<HWND>(lParam));
-            return 0;
-        case WM_CLOSE:
-            // Closing the taskbar entry closes the main form.
-            if (Application && Application->MainForm()) {
-                Win32().Guard([] { Application->MainForm()->UserClose(); });
-            }
-            return 0;
-        default:
-            return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
 std::optional<TForm::Key> ArrowOf(WPARAM key) {
@@ -113,12 +89,10 @@ void Win32Backend::Start() {
     RegisterMemoClass(instance_);
     RegisterPanelClass(instance_);
 
-    // A zero-sized captioned popup off the screen: on the taskbar, never seen (wine maps no
-    // window that lies off the screen, so no stray frame appears under an X window manager).
-    // Its class's icons stand for it; setting them again would only convert them again.
-    application_ = CreateWindowExA(0, kApplicationClass, title_.c_str(),
-                                   WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS,
-                                   -32000, -32000, 0, 0, nullptr, nullptr, instance_, nullptr);
+    // A message-only window: the loops are woken through it, and the launcher, unowned, stands
+    // for the program on the taskbar.
+    application_ = CreateWindowExA(0, kApplicationClass, title_.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   instance_, nullptr);
 }
 
 HINSTANCE Win32Backend::Instance() {
@@ -302,7 +276,6 @@ void Win32Backend::HintsChanged(bool on) {
 
 void Win32Backend::TitleChanged(const std::string& title) {
     title_ = title;
-    if (application_) SetWindowTextA(application_, title.c_str());
 }
 
 }  // namespace win32

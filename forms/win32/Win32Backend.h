@@ -36,7 +36,7 @@ public:
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
 
     HINSTANCE Instance();
-    // The hidden window that owns every form and stands for the program on the taskbar.
+    // The hidden message-only window that wakes the loops.
     HWND ApplicationWindow();
     // Layout pixels to screen pixels, from the screen's pixels per logical inch (Win32Scale).
     const Scale& Scaled();

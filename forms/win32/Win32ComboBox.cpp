@@ -69,7 +69,11 @@ public:
     }
     void Command(int code) override {
         if (updating_) return;
-        if (code == CBN_EDITCHANGE) {
+        if (code == CBN_SETFOCUS) {
+            // Focus from the keyboard or the program selects the whole text, as an edit field's
+            // does; a click places the caret where it lands.
+            if (!(GetKeyState(VK_LBUTTON) & 0x8000)) SelectWhole();
+        } else if (code == CBN_EDITCHANGE) {
             box_.UserType(NativeText());
         } else if (code == CBN_SELCHANGE) {
             const LRESULT index = SendMessageA(hwnd_, CB_GETCURSEL, 0, 0);

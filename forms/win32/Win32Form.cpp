@@ -27,15 +27,19 @@ FormWindow::FormWindow(TForm& form) : form_(form) {
         menu_ = CreateMenu();
         BuildMenu(menu_, form.Menu->Items());
     }
-    // A single fixed border with the system menu; never a maximise box.
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (form.MinimizeBox ? WS_MINIMIZEBOX : 0);
+    // A single fixed border with the system menu; never a maximise box. A form that another
+    // opens is a dialog, with a dialog's frame and no minimise box, as Windows dialogs have
+    // them: a window manager then gives it the focus as it comes up, as it gives none to an
+    // owned window that can be minimised on its own.
+    const bool dialog = Application && Application->MainForm() != &form;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | (form.MinimizeBox && !dialog ? WS_MINIMIZEBOX : 0);
+    const DWORD exStyle = dialog ? WS_EX_DLGMODALFRAME : 0;
     RECT frame{0, 0, backend.Scale(form.ClientWidth), backend.Scale(form.ClientHeight)};
-    AdjustWindowRectEx(&frame, style, menu_ != nullptr, 0);
+    AdjustWindowRectEx(&frame, style, menu_ != nullptr, exStyle);
     // Made where its first showing puts it, so that showing it moves nothing.
     const POINT at = Origin(frame.right - frame.left, frame.bottom - frame.top);
-    hwnd_ = CreateWindowExA(0, backend.FormClass(), form.Caption.c_str(), style, at.x, at.y,
-                            frame.right - frame.left, frame.bottom - frame.top, backend.ApplicationWindow(),
-                            menu_, backend.Instance(), this);
+    hwnd_ = CreateWindowExA(exStyle, backend.FormClass(), form.Caption.c_str(), style, at.x, at.y,
+                            frame.right - frame.left, frame.bottom - frame.top, nullptr, menu_, backend.Instance(), this);
     // A menu bar that wraps, or a frame that differs from the estimate, must not cost client area.
     RECT client{};
     GetClientRect(hwnd_, &client);
@@ -159,19 +163,38 @@ void FormWindow::Place() {
 }
 
 void FormWindow::Show() {
-    HWND app = Win32().ApplicationWindow();
-    if (Application && Application->MainForm() == &form_ && !IsWindowVisible(app)) {
-        ShowWindow(app, SW_SHOWNOACTIVATE);
+    // The main form is unowned, with its own taskbar button; any other is owned by the form
+    // that opens it, so it stays above that one and goes with it.
+    if (!Application || Application->MainForm() != &form_) {
+        HWND owner = GetActiveWindow();
+        if (owner == hwnd_ || !Win32().FormOf(owner) || !IsWindowVisible(owner)) {
+            auto* main = Application ? dynamic_cast<FormWindow*>(Application->MainForm()->FormPeer()) : nullptr;
+            owner = main && main != this && IsWindowVisible(main->Handle()) ? main->Handle() : nullptr;
+        }
+        SetWindowLongPtrA(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     }
     // Centred (or put at its place) on the first showing; later where the user left it.
     if (!form_.ShownBefore()) Place();
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+    SetActiveWindow(hwnd_);
     if (ControlWindow* focused = RestoreFocus()) focused->SelectWhole();
     UpdateWindow(hwnd_);
 }
 
-void FormWindow::Hide() { ShowWindow(hwnd_, SW_HIDE); }
+HWND FormWindow::Owner() const { return GetWindow(hwnd_, GW_OWNER); }
+
+void FormWindow::Hide() {
+    HWND owner = Owner();
+    const bool active = GetActiveWindow() == hwnd_;
+    ShowWindow(hwnd_, SW_HIDE);
+    // The activation goes back to the form that opened this one, restored if it was minimised.
+    if (owner && active && IsWindowVisible(owner) && IsWindowEnabled(owner)) {
+        if (IsIconic(owner)) ShowWindow(owner, SW_RESTORE);
+        SetForegroundWindow(owner);
+        SetActiveWindow(owner);
+    }
+}
 
 ControlWindow* FormWindow::RestoreFocus() {
     TControl* target = form_.FocusTarget();
@@ -254,13 +277,6 @@ LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             backend.Guard([this] { form_.UserClose(); });
             return 0;
-        case WM_SYSCOMMAND:
-            // The program minimises as a whole, through the window on the taskbar.
-            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
-                ShowWindow(backend.ApplicationWindow(), SW_MINIMIZE);
-                return 0;
-            }
-            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
                 RestoreFocus();

@@ -31,7 +31,10 @@ public:
     // Builds the controls' windows; called once, right after the constructor.
     void RealiseControls();
     void Show();
+    // Hides the window and gives the activation back to its owner.
     void Hide();
+    // The form that opened this one (nullptr for the main form).
+    HWND Owner() const;
     // Gives the keyboard focus to the form's focus target; returns the peer that holds it.
     ControlWindow* RestoreFocus();
     // Registers a window that belongs to a control (for notifications and focus).

@@ -83,7 +83,9 @@ client_origin() {
     client=${LAYOUT_CLIENT["$caption"]:-}
     [ -n "$client" ] || fail "the layout has no window \"$caption\""
     WINDOW_ID=$(window "$caption")
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW_ID" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+    # xwininfo, since xdotool misplaces a window that a window manager has framed.
+    eval "$(xwininfo -id "$WINDOW_ID" | awk '/Absolute upper-left X/ {print "X=" $4} /Absolute upper-left Y/ {print "Y=" $4}
+        /Width:/ {print "WIDTH=" $2} /Height:/ {print "HEIGHT=" $2}')"
     local border=$(((WIDTH - ${client% *}) / 2))
     ORIGIN_X=$((X + border))
     ORIGIN_Y=$((Y + HEIGHT - ${client#* } - border))
@@ -175,6 +177,8 @@ menu() {
     local along=${place% *} down=${place#* } i
     for ((i = 0; i < along; i++)); do moves+=(Right); done
     for ((i = 0; i < down; i++)); do moves+=(Down); done
+    # A window still busy in a handler (a launch waiting for the game) takes no input yet.
+    if declare -F driver_ready >/dev/null; then driver_ready "$caption" || fail "\"$caption\" takes no input"; fi
     if [ "$DRIVER_HOST" = wine ]; then
         client_origin "$caption"
         local client=${LAYOUT_CLIENT["$caption"]}

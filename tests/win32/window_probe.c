@@ -6,6 +6,8 @@
  *                                (title text in the caption font, the close box, the frame)
  *   window_probe controls CAPTION the client width, then a line for each visible control:
  *                                "class|text|left,top,right,bottom" in client pixels
+ *   window_probe answers CAPTION  waits until the window's thread takes messages again (a
+ *                                launch that waits for the game holds it); status 4 after 20 s
  * Exit status 2 when there is no such window, 3 when nothing of it has the focus. */
 #include <stdio.h>
 #include <string.h>
@@ -86,9 +88,14 @@ static int Controls(HWND window) {
     return 0;
 }
 
+static int Answers(HWND window) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result) ? 0 : 4;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: window_probe focus|caption|controls CAPTION\n");
+        fprintf(stderr, "usage: window_probe focus|caption|controls|answers CAPTION\n");
         return 1;
     }
     HWND window = FindWindowA(NULL, argv[2]);
@@ -96,5 +103,6 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "focus") == 0) return Focus(window);
     if (strcmp(argv[1], "caption") == 0) return Caption(window);
     if (strcmp(argv[1], "controls") == 0) return Controls(window);
+    if (strcmp(argv[1], "answers") == 0) return Answers(window);
     return 1;
 }
