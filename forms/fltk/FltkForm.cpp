@@ -275,7 +275,7 @@ void HighlightFirstItem(void*) {
 }  // namespace
 
 bool FltkForm::ToggleMenuBar() {
-    if (!menuBar_ || !form_.AcceptsInput()) return false;
+    if (!menuBar_ || TitleCount(*menuBar_) == 0 || !form_.AcceptsInput()) return false;
     if (InMenuBar()) {
         LeaveMenuBar();
     } else {
@@ -292,7 +292,8 @@ void FltkForm::LeaveMenuBar() {
 }
 
 void FltkForm::MenuBarKey(int key) {
-    const int count = TitleCount(*menuBar_);
+    const int count = menuBar_ ? TitleCount(*menuBar_) : 0;
+    if (count == 0) return;
     switch (key) {
         case FL_Left: barTitle_ = (barTitle_ + count - 1) % count; break;
         case FL_Right: barTitle_ = (barTitle_ + 1) % count; break;
@@ -307,8 +308,8 @@ void FltkForm::MenuBarKey(int key) {
 }
 
 void FltkForm::OpenTitle(int title, bool byKeyboard) {
-    if (!menuBar_ || !form_.AcceptsInput()) return;
-    const int count = TitleCount(*menuBar_);
+    const int count = menuBar_ ? TitleCount(*menuBar_) : 0;
+    if (count == 0 || !form_.AcceptsInput()) return;
     OpenMenu& opened = Opened();
     for (;;) {
         opened = {this, title, MenuExit::None};
