@@ -308,6 +308,21 @@ scenario_home() {
     [ -z "$written" ] || fail "the home folder holds what the program wrote: $written"
 }
 
+# A window manager that ended without a word leaves its check window named on the root; the
+# program asks about that window as it starts and must carry on when the server says it is gone.
+scenario_stale_wm() {
+    make_game
+    # An id of the last client slot, which no client of this server holds.
+    xprop -root -f _NET_SUPPORTING_WM_CHECK 32x -set _NET_SUPPORTING_WM_CHECK 0x1fe00001
+    start_kestrix
+    answer_box "Quake2 directory message"
+    window "$LAUNCHER" >/dev/null
+    menu Exit1
+    wait_exit "$KESTRIX_PID" 10 || fail "the program did not end"
+    KESTRIX_PID=""
+    [ "$EXIT_STATUS" = 0 ] || fail "the program ended with status $EXIT_STATUS"
+}
+
 # The text a control shows, read from the screen's pixels: one line, less PIXELS at the right.
 shown_text() {
     control_rect "$1" "$2"
@@ -414,6 +429,7 @@ case "$scenario" in
     focus) scenario_focus ;;
     caption) scenario_caption ;;
     home) scenario_home ;;
+    stale-wm) scenario_stale_wm ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 echo "e2e $scenario: passed"
