@@ -64,6 +64,11 @@ private:
         return Fl::event_inside(bar.x(), bar.y(), bar.w(), bar.h());
     }
     bool Key(int key) {
+        // F4 and Alt with an arrow close the list as they opened it.
+        if (key == FL_F + 4 || ((Fl::event_state() & FL_ALT) && (key == FL_Up || key == FL_Down))) {
+            owner_.CloseList();
+            return true;
+        }
         switch (key) {
             case FL_Escape:
             case FL_Tab: owner_.CloseList(); return true;
@@ -73,9 +78,9 @@ private:
             case FL_Down: owner_.MoveHighlight(1); return true;
             case FL_Page_Up: owner_.MoveHighlight(-(owner_.DropRows() - 1)); return true;
             case FL_Page_Down: owner_.MoveHighlight(owner_.DropRows() - 1); return true;
-            case FL_Home: owner_.MoveHighlight(-FltkComboBox::kAllRowsAtOnce); return true;
-            case FL_End: owner_.MoveHighlight(FltkComboBox::kAllRowsAtOnce); return true;
-            default: return false;
+            // The rest is the field's, which keeps the keyboard while its list is down: Home and
+            // End move its caret, letters are typed into it.
+            default: return owner_.KeyToField();
         }
     }
     // Rows a wheel notch scrolls: the desktop's default, as no Linux desktop tells another.
@@ -265,13 +270,8 @@ void FltkComboBox::DropDown() {
 void FltkComboBox::MoveHighlight(int by) {
     if (!list_ || list_->size() == 0) return;
     const int from = list_->value();
-    // With no row highlighted every key but End starts at the first row.
-    long target = 1;
-    if (from != 0) {
-        target = static_cast<long>(from) + by;
-    } else if (by >= kAllRowsAtOnce) {
-        target = list_->size();
-    }
+    // With no row highlighted every key starts at the first row.
+    const long target = from == 0 ? 1 : static_cast<long>(from) + by;
     const int line = static_cast<int>(std::clamp<long>(target, 1, list_->size()));
     list_->select(line);
     // Scroll by whole rows until the line shows.
@@ -301,6 +301,8 @@ void FltkComboBox::ScrollRows(int by) {
     const int last = std::max(1, list_->size() - dropRows_ + 1);
     list_->topline(std::clamp(top + by, 1, last));
 }
+
+bool FltkComboBox::KeyToField() { return widget_->Input().handle(FL_KEYBOARD) != 0; }
 
 void FltkComboBox::PickFromList() {
     const int line = list_ ? list_->value() : 0;

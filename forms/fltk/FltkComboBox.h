@@ -59,10 +59,11 @@ public:
     void Step(int by);
     // The drop-down list while it is down (nullptr otherwise).
     Fl_Hold_Browser* DropList() const;
-    // Moves the list's highlight by this many rows (the first row when none is highlighted,
-    // the last for kAllRowsAtOnce), scrolled into view, and puts its item into the field.
+    // Moves the list's highlight by this many rows (to the first row when none is highlighted),
+    // scrolled into view, and puts its item into the field.
     void MoveHighlight(int by);
-    static constexpr int kAllRowsAtOnce = 1 << 30;
+    // Gives the field the key that the open list does not take; whether the field took it.
+    bool KeyToField();
     // Highlights the row at this height of the list window, as the pointer moves over it.
     void HighlightAt(int y);
     // Scrolls the list by whole rows, as the wheel does; the highlight stays.

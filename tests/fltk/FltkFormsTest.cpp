@@ -299,9 +299,10 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
         {{FL_Enter}, "map10"},
         {{FL_Down, FL_Enter}, "map11"},
         {{FL_Up, FL_Up, FL_Up, FL_KP_Enter}, "map7"},
-        {{FL_Home, FL_Up, FL_Enter}, "map0"},
-        {{FL_End, FL_Down, FL_Enter}, "map19"},
-        {{FL_Home, FL_Page_Down, FL_Enter}, "map7"},
+        {{FL_Page_Up, FL_Page_Up, FL_Up, FL_Enter}, "map0"},
+        {{FL_Page_Down, FL_Page_Down, FL_Down, FL_Enter}, "map19"},
+        {{FL_Home, FL_Page_Down, FL_Enter}, "map17"},
+        {{FL_F + 4}, "map10"},
         {{FL_Page_Down, FL_Page_Up, FL_Page_Up, FL_Enter}, "map3"},
         {{FL_Escape}, "map10"},
         {{FL_Down, FL_Escape}, "map11"},
@@ -338,18 +339,19 @@ TEST_F(FormsTest, DropDownListMovesItsHighlightByKeysInWholeRows) {
     }
 }
 
-// The list opens from a text that names no item with no row highlighted: every key but End
-// goes to the first row, End to the last; the field shows the row the keys reach, and Enter
-// picks the row that is highlighted, also one the pointer went to.
+// The list opens from a text that names no item with no row highlighted: the arrows and page
+// keys go to the first row, Home and End move the field's caret as on Windows; the field shows
+// the row the keys reach, and Enter picks the row that is highlighted, also one the pointer went
+// to, or leaves the text when none is.
 TEST_F(FormsTest, DropDownListWithNoRowHighlightedStartsAtTheFirstRowAndTheFieldFollows) {
     const struct {
         std::vector<int> Keys;
         const char* Shown;  // the field's text with the list still down
         int Highlighted;
     } cases[] = {
-        {{FL_Home}, "a", 1},  {{FL_End}, "c", 3},       {{FL_Down}, "a", 1},
+        {{FL_Home}, "qq", 0}, {{FL_End}, "qq", 0},      {{FL_Down}, "a", 1},
         {{FL_Up}, "a", 1},    {{FL_Page_Down}, "a", 1}, {{FL_Page_Up}, "a", 1},
-        {{FL_End, FL_Up}, "b", 2},
+        {{FL_Home, FL_Down, FL_Down}, "b", 2},        {{'x'}, "qqx", 0},
     };
     for (const auto& c : cases) {
         Sample& form = Create<Sample>();
@@ -360,7 +362,10 @@ TEST_F(FormsTest, DropDownListWithNoRowHighlightedStartsAtTheFirstRowAndTheField
         ASSERT_TRUE(combo.DroppedDown());
         Fl_Hold_Browser& list = *combo.DropList();
         ASSERT_EQ(list.value(), 0);
-        for (int key : c.Keys) Key(*list.window(), key);
+        for (int key : c.Keys) {
+            const char text[2] = {static_cast<char>(key < 0x80 ? key : 0), 0};
+            Key(*list.window(), key, text);
+        }
         EXPECT_EQ(list.value(), c.Highlighted);
         EXPECT_EQ(form.Maps->Text(), c.Shown);
         Key(*list.window(), FL_Enter);
