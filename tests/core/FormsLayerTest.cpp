@@ -9,6 +9,7 @@
 #include "forms/Forms.h"
 #include "forms/Geometry.h"
 #include "forms/memory/MemoryForms.h"
+#include "tests/core/FailureOf.h"
 #include "tests/core/ProgramFixture.h"
 
 namespace kestrix::test {
@@ -410,7 +411,7 @@ TEST_F(MemoLoadTest, EachLoadDecidesWhetherTheTextIsShownAsUtf8) {
 
 TEST_F(MemoLoadTest, AFailedLoadKeepsTheText) {
     memo_->SetText("kept");
-    EXPECT_THROW(memo_->LoadFromFile("missing.txt"), Failure);
+    EXPECT_EQ(FailureOf([&] { memo_->LoadFromFile("missing.txt"); }), "Cannot open file missing.txt");
     EXPECT_EQ(memo_->Text(), "kept");
 }
 

@@ -174,7 +174,7 @@ TEST_F(SettingsStoreTest, DestructorClosesAStoreLeftOpenAndDropsItsCloseFailure)
     {
         SettingsStore store;
         store.Open();
-        EXPECT_THROW(store.Close(), os::Failure);
+        EXPECT_EQ(FailureOf([&] { store.Close(); }), "close failed");
     }
     EXPECT_EQ(store_.Closes(), 2u);
 }

@@ -299,11 +299,13 @@ TEST_F(FileKeyStoreTest, ACorruptFileFailsEveryReadAndWriteAndIsNeverRewritten) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);
         settings_.WriteFile(c.Bytes);
-        ExpectReadAndWriteFail("Settings file " + settings_.File() + ", line " + std::to_string(c.Line) + ": " + c.What);
+        const std::string message =
+            "Settings file " + settings_.File() + ", line " + std::to_string(c.Line) + ": " + c.What;
+        ExpectReadAndWriteFail(message);
         EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
         EXPECT_EQ(Temporaries(settings_.Folder()), std::vector<std::string>{});
         // Nor does the start-up reset mend it.
-        EXPECT_THROW(ResetGameplayValues(), os::Failure);
+        EXPECT_EQ(FailureOf([] { ResetGameplayValues(); }), message);
         EXPECT_EQ(ReadFileBytes(settings_.File()), c.Bytes);
     }
 }
