@@ -61,11 +61,8 @@ for need in fonts-liberation libc6 libx11-6 libxft2 libfontconfig1; do
     grep -Eq "(^|, )$need( |,|$)" <<<"$depends" || fail "Depends lacks $need"
 done
 ! grep -q libfltk <<<"$depends" || fail "FLTK should be linked in, yet the package depends on it"
-# Debian's own checks of a package: no error and no warning.
-lintian --fail-on error,warning "$deb" ||
-    fail "lintian finds faults in the package"
-
-# The files as they would be installed, in a root of their own.
+# The files as they would be installed go in a root of their own, and the checks' scratch files
+# in a folder of their own: lintian leaves its mldbm-elf-* files in TMPDIR.
 root=$(mktemp -d)
 work=$(mktemp -d)
 cleanup() {
@@ -73,6 +70,12 @@ cleanup() {
     rm -rf "$root" "$work"
 }
 trap cleanup EXIT
+
+# Debian's own checks of a package: no error and no warning.
+mkdir "$work/lintian"
+TMPDIR="$work/lintian" lintian --fail-on error,warning "$deb" ||
+    fail "lintian finds faults in the package"
+
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/kestrix.desktop" || fail "the desktop entry is not valid"
 # With the network: an address in the metadata must be one a software centre can reach.
