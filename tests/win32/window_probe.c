@@ -8,6 +8,10 @@
  *                                "class|text|left,top,right,bottom" in client pixels
  *   window_probe answers CAPTION  waits until the window's thread takes messages again (a
  *                                launch that waits for the game holds it); status 4 after 20 s
+ *   window_probe state CAPTION   for the differential key check: the focus line, then a line
+ *                                for each visible control at any depth: "class|text|left,top,
+ *                                right,bottom|checked|selection start,end|dropped|highlighted
+ *                                row" ("-" where the class has no such state)
  * Exit status 2 when there is no such window, 3 when nothing of it has the focus. */
 #include <stdio.h>
 #include <string.h>
@@ -93,9 +97,52 @@ static int Answers(HWND window) {
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &result) ? 0 : 4;
 }
 
+static BOOL CALLBACK PrintState(HWND control, LPARAM form) {
+    if (!IsWindowVisible(control)) return TRUE;
+    char name[64] = "";
+    GetClassNameA(control, name, sizeof name);
+    /* Another process's text comes by WM_GETTEXT, which GetWindowText does not send. */
+    char text[512] = "";
+    SendMessageA(control, WM_GETTEXT, sizeof text, (LPARAM)text);
+    text[sizeof text - 1] = '\0';
+    Flatten(text);
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(NULL, (HWND)form, (POINT*)&r, 2);
+    char checked[8] = "-", selection[32] = "-", dropped[8] = "-", row[16] = "-";
+    if (_stricmp(name, "Button") == 0) {
+        const LONG style = GetWindowLongA(control, GWL_STYLE) & 0x0F;
+        if (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX || style == BS_RADIOBUTTON || style == BS_AUTORADIOBUTTON) {
+            snprintf(checked, sizeof checked, "%d", SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        }
+    } else if (_stricmp(name, "ComboBox") == 0) {
+        DWORD start = 0, end = 0;
+        HWND edit = FindWindowExA(control, NULL, "Edit", NULL);
+        if (edit) {
+            SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+            SendMessageA(edit, WM_GETTEXT, sizeof text, (LPARAM)text);
+            text[sizeof text - 1] = '\0';
+            Flatten(text);
+        }
+        snprintf(selection, sizeof selection, "%lu,%lu", (unsigned long)start, (unsigned long)end);
+        const int down = (int)SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0);
+        snprintf(dropped, sizeof dropped, "%d", down ? 1 : 0);
+        if (down) snprintf(row, sizeof row, "%d", (int)SendMessageA(control, CB_GETCURSEL, 0, 0));
+    }
+    printf("%s|%s|%ld,%ld,%ld,%ld|%s|%s|%s|%s\n", name, text, (long)r.left, (long)r.top, (long)r.right,
+           (long)r.bottom, checked, selection, dropped, row);
+    return TRUE;
+}
+
+static int State(HWND window) {
+    if (Focus(window) != 0) printf("-\n");
+    EnumChildWindows(window, PrintState, (LPARAM)window);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: window_probe focus|caption|controls|answers CAPTION\n");
+        fprintf(stderr, "usage: window_probe focus|caption|controls|answers|state CAPTION\n");
         return 1;
     }
     HWND window = FindWindowA(NULL, argv[2]);
@@ -104,5 +151,6 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "caption") == 0) return Caption(window);
     if (strcmp(argv[1], "controls") == 0) return Controls(window);
     if (strcmp(argv[1], "answers") == 0) return Answers(window);
+    if (strcmp(argv[1], "state") == 0) return State(window);
     return 1;
 }

@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# One key table, two products: the same key and click sequences go into the Linux program (FLTK,
+# with its probe) and into kestrix.exe under wine, each in an Xvfb of its own, and what each
+# then holds is compared: the window on top, the focused control, and each field, check box and
+# label of that window (text, checked, the field's selection, the open list and its highlighted
+# row). The Windows product is the reference.
+# Usage: differential.sh KEY_PROBE KESTRIX_EXE WINDOW_PROBE_EXE LAYOUT_DUMP OUT_DIR [SEED] [CHUNKS]
+set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
+here=$(dirname "$(realpath "$0")")
+key_probe=$(realpath "$1")
+exe=$(realpath "$2")
+window_probe=$(realpath "$3")
+dump_tool=$(realpath "$4")
+out=$5
+seed=${6:-16}
+chunks=${7:-150}
+mkdir -p "$out"
+out=$(realpath "$out")
+source "$here/driver.sh"
+driver_layout "$dump_tool"
+
+LAUNCHER="Kestrix for Morvanel v1.1"
+FIRST_BOX="Quake2 directory message"
+# The windows that can be on top, the modal ones first.
+CAPTIONS=("$FIRST_BOX" "Error" "Kestrix Morvanel v1.1" "Kestrix Settings" "Gameplay Settings" "Edit Bots"
+          "About Kestrix " "Morvanel Bot ReadMe.txt" "$LAUNCHER")
+
+declare -A KIND=()  # caption|control -> kind
+while IFS=$'\t' read -r kind caption name a _; do
+    [ "$kind" = control ] && KIND["$caption|$name"]=$a
+done < <("$dump_tool" --dpi 96)
+
+fail() {
+    echo "differential: $*" >&2
+    exit 1
+}
+
+# --- the products ------------------------------------------------------------------------------
+
+T=$(mktemp -d)
+cleanup() {
+    [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
+    if [ "$DRIVER_HOST" = wine ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
+    stop_xvfb
+    rm -rf "$T"
+}
+trap cleanup EXIT
+
+top_caption() {
+    local c
+    for c in "${CAPTIONS[@]}"; do
+        if [ -n "$(visible_window "$c")" ]; then
+            echo "$c"
+            return
+        fi
+    done
+}
+
+# The keyboard goes to the window on top; a spot that is no control gets the pointer, since
+# without a window manager wine gives the keyboard to the window under it.
+aim() {
+    local caption
+    caption=$(top_caption)
+    [ -n "$caption" ] || fail "no window of the program is on screen"
+    if [ "$DRIVER_HOST" = fltk ]; then
+        xdotool windowfocus --sync "$(visible_window "$caption")" 2>/dev/null || true
+    fi
+}
+
+start_product() {
+    KESTRIX_PID=""
+    if [ "$DRIVER_HOST" = fltk ]; then
+        rm -rf "$T/home" && mkdir -p "$T/home"
+        rm -f "$T/in" "$T/state" && mkfifo "$T/in"
+        start_program "$T/home" env HOME="$T/home" XDG_CONFIG_HOME="$T/home/config" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+            "$key_probe" "$T/in" "$T/state"
+    else
+        timeout 60 wine reg delete 'HKCU\Software\Kestrix' /f >/dev/null 2>&1 || true
+        start_program "$WINEPREFIX/drive_c" timeout 600 wine "$exe"
+    fi
+    window "$FIRST_BOX" 60 >/dev/null
+    point_at_top
+    send Return
+    gone "$FIRST_BOX"
+    window "$LAUNCHER" >/dev/null
+}
+
+stop_product() {
+    [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
+    if [ "$DRIVER_HOST" = wine ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
+    wait "$KESTRIX_PID" 2>/dev/null || true
+    KESTRIX_PID=""
+}
+
+# The pointer on a bare spot of the window on top: the bottom middle of its client area.
+point_at_top() {
+    local caption client
+    caption=$(top_caption)
+    client=${LAYOUT_CLIENT["$caption"]:-}
+    if [ -z "$client" ]; then  # a message box: its middle, below the text
+        local X Y WIDTH HEIGHT
+        eval "$(xdotool getwindowgeometry --shell "$(visible_window "$caption")" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+        xdotool mousemove $((X + 4)) $((Y + HEIGHT - 4))
+    else
+        client_origin "$caption"
+        xdotool mousemove $((ORIGIN_X + ${client% *} / 2)) $((ORIGIN_Y + ${client#* } - 3))
+    fi
+    sleep 0.1
+}
+
+send() {
+    aim
+    xdotool key --delay "$([ "$DRIVER_HOST" = wine ] && echo 60 || echo 15)" "$@"
+    if [ "$DRIVER_HOST" = wine ]; then sleep 0.3; else sleep 0.05; fi
+}
+
+# What the product holds now, one line each, the same form on both.
+state() {
+    local caption
+    if [ "$DRIVER_HOST" = fltk ]; then
+        rm -f "$T/state"
+        echo >"$T/in"
+        wait_until 10 test -f "$T/state" || fail "the probe did not answer"
+        sed 's/^control //' "$T/state"
+        return
+    fi
+    caption=$(top_caption)
+    echo "window $caption"
+    local line class text rect l t r b checked sel dropped row focus="-" best_area=0 key x y w h name
+    local probed
+    probed=$(timeout 30 wine "$window_probe" state "$caption" | tr -d '\r') || true
+    # The focused window: the control whose rectangle it is, else the smallest that holds it.
+    IFS='|' read -r class text _ _ rect <<<"$(head -n 1 <<<"$probed")"
+    if [ "$class" != "-" ] && [ -n "$rect" ]; then
+        IFS=, read -r l t r b <<<"$rect"
+        for key in "${!LAYOUT_RECT[@]}"; do
+            [ "${key%%|*}" = "$caption" ] || continue
+            read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+            if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
+                focus=${key#*|}
+                break
+            fi
+            if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
+                if [ "$focus" = "-" ] || [ $((w * h)) -lt "$best_area" ]; then focus=${key#*|} best_area=$((w * h)); fi
+            fi
+        done
+    fi
+    [ -n "${LAYOUT_CLIENT["$caption"]:-}" ] || return 0  # a message box
+    echo "focus $focus"
+    # Each control by its place: the layout's control whose top left corner it has.
+    local lines=()
+    while IFS='|' read -r class text rect checked sel dropped row; do
+        IFS=, read -r l t r b <<<"$rect"
+        name=""
+        for key in "${!LAYOUT_RECT[@]}"; do
+            [ "${key%%|*}" = "$caption" ] || continue
+            read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+            if [ "$x" = "$l" ] && [ "$y" = "$t" ]; then
+                case "${KIND[$key]}" in
+                    "check box" | "combo box" | edit | label | memo) name=${key#*|} ;;
+                esac
+            fi
+        done
+        [ -n "$name" ] || continue
+        case "${KIND["$caption|$name"]}" in
+            "check box") text="" ;;
+            label) [ "$class" = Static ] || continue ;;
+        esac
+        lines+=("$name|$text|$checked|$sel|$dropped|$row")
+    done < <(tail -n +2 <<<"$probed")
+    # In the order of the layout, as the Linux probe lists them.
+    local ordered
+    ordered=$("$dump_tool" --dpi 96 | awk -F'\t' -v c="$caption" '$1 == "control" && $2 == c { print $3 }')
+    for name in $ordered; do
+        for line in "${lines[@]}"; do
+            if [ "${line%%|*}" = "$name" ]; then echo "$line"; fi
+        done
+    done
+    return 0
+}
+
+# --- the sequences -----------------------------------------------------------------------------
+
+# A step: "key K..." keys, "type TEXT", "click CONTROL" (in the window on top), "state" a reading.
+run_steps() {
+    local step
+    for step in "$@"; do
+        case "$step" in
+            key\ *) send ${step#key } ;;
+            type\ *)
+                aim
+                xdotool type --delay 30 "${step#type }"
+                if [ "$DRIVER_HOST" = wine ]; then sleep 0.3; fi ;;
+            click\ *)
+                click_control "$(top_caption)" "${step#click }" 20 10
+                point_at_top ;;
+            state) state ;;
+        esac
+    done
+}
+
+# One case a line: "kind: step; step; ...". Each begins with the program just started, the map
+# field's text all selected (MapBox has the focus after a click and Ctrl+A).
+TABLE=(
+    "map list from no row: click MapBox; key ctrl+a; type qq; key F4; state; key Home; state; key Return; state"
+    "map list from no row, End: click MapBox; key ctrl+a; type qq; key F4; key End; state; key Return; state"
+    "map list from no row, Up: click MapBox; key ctrl+a; type qq; key F4; key Up; state; key Escape; state"
+    "map list from no row, pages: click MapBox; key ctrl+a; type qq; key F4; key Next; state; key Prior; state"
+    "map list from a row: click MapBox; key F4; key Down Down; state; key End Up Up Up; state; key Return; state"
+    "map list by Alt+Down: click MapBox; key alt+Down; key Down; state; key alt+Up; state"
+    "map field arrows: click MapBox; key Down Down; state; key Up; state; key Home; state"
+    "map field deletes: click MapBox; key ctrl+a; type abcdefghijklmnopqrstuvwxyz; key --repeat 18 BackSpace; state"
+    "map field selection: click MapBox; key End shift+Left shift+Left; state; key shift+Home; state"
+    "map field Enter: click MapBox; key ctrl+a; type base1; key Return; state"
+    "check boxes by arrows: click TeamPlay; state; key Down; state; key Down; state; key Up Up; state"
+    "check box by space: click VWep; key space; state; key Right space; state"
+    "track bar: key Tab Tab Tab Tab; state; key Right Right; state; key End; state; key Prior; state; key Home; state"
+    "menu bar: key F10; state; key Escape; state"
+    "menu bar wraps: key F10 Left Down Return; state"
+    "menu bar into Settings: key F10 Right Down Return; state"
+    "edit field Enter: key F10 Right Down Return; key ctrl+a; type /games/q2; key Return; state; key Tab; state"
+    "gameplay dialog: click Button2; state; key Down; state; key Down space; state; key Tab; state"
+)
+
+# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu).
+WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
+           shift+Home shift+End ctrl+a)
+
+run_product() {
+    local product=$1 entry name steps
+    DRIVER_HOST=$product
+    start_xvfb
+    : >"$out/$product.table"
+    for entry in "${TABLE[@]}"; do
+        name=${entry%%:*}
+        IFS=';' read -r -a steps <<<"${entry#*: }"
+        start_product
+        echo "== $name" >>"$out/$product.table"
+        run_steps "${steps[@]# }" >>"$out/$product.table"
+        stop_product
+    done
+    echo "--- $product: table done"
+    start_product
+    : >"$out/$product.walk"
+    RANDOM=$seed
+    local i k chunk
+    for ((i = 1; i <= chunks; i++)); do
+        chunk=()
+        for ((k = 0; k < 4; k++)); do chunk+=("${WALK_KEYS[RANDOM % ${#WALK_KEYS[@]}]}"); done
+        send "${chunk[@]}"
+        { echo "== walk $i: ${chunk[*]}"; state; } >>"$out/$product.walk"
+    done
+    stop_product
+    stop_xvfb
+    echo "--- $product: walk of $chunks done"
+}
+
+# Wine's prefix, made once a run.
+export WINEARCH=win32 WINEPREFIX=$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+export HOME="${HOME:-$out}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    DRIVER_HOST=wine
+    start_xvfb
+    timeout 300 wineboot -i
+    timeout 120 wineserver -w
+    if [ -d /usr/share/wine/fonts ]; then cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"; fi
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
+    timeout 30 wineserver -k 2>/dev/null || true
+    stop_xvfb
+fi
+
+run_product fltk
+run_product wine
+
+# The first difference of each case and of the walk, where the walk's states then part ways.
+status=0
+if ! diff -u "$out/wine.table" "$out/fltk.table" >"$out/table.diff"; then
+    echo "differential: the table differs (wine, then Linux):" >&2
+    cat "$out/table.diff" >&2
+    status=1
+fi
+if ! diff -u "$out/wine.walk" "$out/fltk.walk" >"$out/walk.diff"; then
+    echo "differential: the walk parts at:" >&2
+    head -n 40 "$out/walk.diff" >&2
+    status=1
+fi
+[ "$status" = 0 ] && echo "differential: ${#TABLE[@]} cases and a walk of $chunks key chunks alike on both"
+exit "$status"
