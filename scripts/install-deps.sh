@@ -10,7 +10,7 @@ PKGS=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev l
       mingw-w64 wine wine32:i386 xauth fonts-wine
       valgrind clang-tidy cppcheck dpkg-dev file util-linux
       time libxdamage-dev desktop-file-utils tesseract-ocr tesseract-ocr-eng
-      libxcursor-dev libxinerama-dev lintian appstream man-db strace openbox)
+      libxcursor-dev libxinerama-dev libxtst-dev lintian appstream man-db strace openbox)
 
 missing=()
 for p in "${PKGS[@]}"; do

@@ -2,6 +2,11 @@
 // It is set up as the program sets FLTK up: the locale, the display opened first, the stand-in
 // face at 11 pixels for every text, the classic colours, the same menu-bar height, the window
 // centred and of fixed size, and as many widgets, the two hidden lists included.
+// Given a game folder (bare_fltk GAME), it is also the yardstick of what the user then waits
+// for, done the plain way: "Edit Bots" shows tavrin/bot.cfg in an Fl_Text_Editor and "Morvanel
+// Readme" tavrin/readme.txt in an Fl_Text_Display, both wrapped and of the program's sizes;
+// "Use Custom Maps" reads baseq2/maps with readdir, keeps the .bsp files and sorts them as the
+// program does, by the locale's collation of the case-folded names, a key made once a name.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
@@ -12,11 +17,24 @@
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Slider.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
+#include <dirent.h>
+#include <strings.h>
+
+#include <algorithm>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,10 +63,11 @@ void Label(int x, int y, int w, int h, const char* text) {
     label->labelsize(kFontSize);
 }
 
-void Check(int x, int y, int w, int h, const char* caption, bool ticked = false) {
+Fl_Check_Button* Check(int x, int y, int w, int h, const char* caption, bool ticked = false) {
     auto* check = new Fl_Check_Button(x, y + kMenuHeight, w, h, caption);
     check->labelsize(kFontSize);
     check->value(ticked);
+    return check;
 }
 
 void Slider(int x, int y, int w, int h, double max, double value) {
@@ -67,9 +86,82 @@ Fl_Hold_Browser* HiddenList(int x, int y) {
 
 void Quit(Fl_Widget*, void*) { std::exit(0); }
 
+std::string game;
+Fl_Input_Choice* mapField = nullptr;
+std::vector<std::string> maps;
+
+// A window with a wrapped text of a file, made on its first opening and loaded at each.
+struct TextWindow {
+    const char* Caption;
+    int Width, Height, TextHeight;
+    const char* Button;
+    bool Editable;
+    const char* File;
+    Fl_Double_Window* Window = nullptr;
+    Fl_Text_Buffer* Buffer = nullptr;
+};
+TextWindow roster{"Edit Bots", 289, 233, 193, "Update Bot.cfg", true, "/tavrin/bot.cfg"};
+TextWindow readme{"Morvanel Bot ReadMe.txt", 521, 513, 489, "Close", false, "/tavrin/readme.txt"};
+
+void Open(Fl_Widget*, void* which) {
+    auto& t = *static_cast<TextWindow*>(which);
+    if (!t.Window) {
+        t.Window = new Fl_Double_Window(t.Width, t.Height, t.Caption);
+        t.Buffer = new Fl_Text_Buffer;
+        Fl_Text_Display* text = t.Editable ? new Fl_Text_Editor(0, 0, t.Width, t.TextHeight)
+                                           : new Fl_Text_Display(0, 0, t.Width, t.TextHeight);
+        text->textsize(kFontSize);
+        text->buffer(t.Buffer);
+        text->wrap_mode(Fl_Text_Display::WRAP_AT_BOUNDS, 0);
+        auto* button = new Fl_Button(t.Editable ? 104 : 0, t.TextHeight + (t.Editable ? 7 : -1),
+                                     t.Editable ? 81 : t.Width, 25, t.Button);
+        button->labelsize(kFontSize);
+        t.Window->end();
+        t.Window->set_modal();
+    }
+    std::string bytes;
+    if (std::FILE* file = std::fopen((game + t.File).c_str(), "rb")) {
+        char chunk[1 << 16];
+        for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+        std::fclose(file);
+    }
+    t.Buffer->text(bytes.c_str());
+    t.Window->show();
+}
+
+std::wstring Key(const std::string& name) {
+    std::wstring wide(name.size(), L'\0');
+    std::mbstate_t state{};
+    const char* from = name.c_str();
+    const std::size_t n = std::mbsrtowcs(&wide[0], &from, wide.size(), &state);
+    wide.resize(n == static_cast<std::size_t>(-1) ? 0 : n);
+    for (wchar_t& c : wide) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    std::wstring key(std::wcsxfrm(nullptr, wide.c_str(), 0) + 1, L'\0');
+    key.resize(std::wcsxfrm(&key[0], wide.c_str(), key.size()));
+    return key;
+}
+
+void ListMaps(Fl_Widget* check, void*) {
+    if (!static_cast<Fl_Check_Button*>(check)->value()) return;
+    std::vector<std::pair<std::wstring, std::string>> keyed;
+    if (DIR* dir = opendir((game + "/baseq2/maps").c_str())) {
+        while (const dirent* e = readdir(dir)) {
+            const std::size_t n = std::strlen(e->d_name);
+            if (e->d_type == DT_REG && e->d_name[0] != '.' && n > 4 && strcasecmp(e->d_name + n - 4, ".bsp") == 0)
+                keyed.emplace_back(Key(e->d_name), e->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    maps.clear();
+    for (auto& k : keyed) maps.push_back(std::move(k.second));
+    mapField->value(maps.empty() ? "" : maps.front().c_str());
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) game = argv[1];
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
     fl_open_display();
@@ -91,9 +183,9 @@ int main() {
     menu->textsize(kFontSize);
     menu->add("File/Exit", 0, Quit);
     menu->add("Settings/Quake 2 Location");
-    menu->add("Settings/Edit Bots");
+    menu->add("Settings/Edit Bots", 0, game.empty() ? nullptr : Open, &roster);
     menu->add("Settings/Gameplay Settings");
-    menu->add("Help/Morvanel Readme");
+    menu->add("Help/Morvanel Readme", 0, game.empty() ? nullptr : Open, &readme);
     menu->add("Help/About");
 
     auto* panel = new Fl_Box(FL_UP_BOX, 0, kMenuHeight, kWidth, kHeight, nullptr);
@@ -110,7 +202,9 @@ int main() {
     map->textsize(kFontSize);
     for (const char* name : kStockMaps) map->add(name);
     map->value("q2dm1");
-    Check(184, 64, 105, 17, "Use Custom Maps");
+    mapField = map;
+    Fl_Check_Button* custom = Check(184, 64, 105, 17, "Use Custom Maps");
+    if (!game.empty()) custom->callback(ListMaps);
 
     GroupBox(8, 104, 137, 65, "Skill");
     Label(48, 120, 22, 13, "Skill:");

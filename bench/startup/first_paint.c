@@ -15,41 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
-/* Windows come and go while we look at them; a BadWindow is not our failure. */
-static int IgnoreXErrors(Display* d, XErrorEvent* e) {
-    (void)d;
-    (void)e;
-    return 0;
-}
-
-static double Now(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec * 1000.0 + (double)t.tv_nsec / 1e6;
-}
-
-static int HasName(Display* d, Window w, const char* name) {
-    char* got = NULL;
-    int same = 0;
-    if (XFetchName(d, w, &got) && got) {
-        same = strcmp(got, name) == 0;
-        XFree(got);
-    }
-    return same;
-}
-
-static void SendDelete(Display* d, Window w) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
-}
+#include "x_timing.h"
 
 static int Usage(void) {
     fprintf(stderr, "usage: first_paint [-t SECONDS] WINDOW-NAME COMMAND [ARG...]\n"
