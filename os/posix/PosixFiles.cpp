@@ -354,6 +354,9 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
     struct stat old;
     bool exists = ::fstatat(folder.Get(), base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (rule.Expect == Expected::SameFile && !AsExpected(rule, exists, old)) throw FileChanged(rule.Changed);
+    // A new file is made where nothing is, never through a link to nowhere: another user who
+    // may write the folder could aim it at a file of this user's that does not exist yet.
+    if (rule.Expect == Expected::Absent && target != name && !exists) throw FileChanged(rule.Changed);
     if (exists && S_ISLNK(old.st_mode)) {
         // Written through, a link still here is a loop or cannot be read; replaced, it is
         // simply gone after the rename and its target never touched.

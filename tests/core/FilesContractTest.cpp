@@ -264,6 +264,9 @@ TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
         {"a link, switched", true, os::Expected::SameFile, linkSwitched, "changed", "x.cfg=link t.cfg='old'"},
         {"expected absent, still absent", false, os::Expected::Absent, removed, "", "x.cfg='new' t.cfg=-"},
         {"expected absent, made meanwhile", false, os::Expected::Absent, nothing, "changed", "x.cfg='old' t.cfg=-"},
+        // Another user who may write the folder aims the name at a file of this user's yet to be made.
+        {"expected absent, a link to nowhere", true, os::Expected::Absent, [] { return fs::remove(kOther); },
+         "changed", "x.cfg=link t.cfg=-"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Label);
