@@ -6,6 +6,8 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 namespace forms::fltk {
 
@@ -59,6 +61,35 @@ public:
 };
 
 void Pressed(Fl_Widget*, void* box) { static_cast<MessageWindow*>(box)->hide(); }
+
+// FLTK wraps only at blanks: a word wider than the text may be (a long path in the message)
+// would make the box wider than the screen, its end and its button out of sight. Such a word
+// is broken where it reaches the width, between characters, as the system's message box does.
+std::string WordsBrokenToFit(const std::string& text, const FltkFont& font, int width) {
+    fl_font(font.Face, font.Size);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t blank = text.find_first_of(" \n", at);
+        const std::size_t end = blank == std::string::npos ? text.size() : blank;
+        std::size_t piece = at;
+        for (std::size_t i = at; i < end;) {
+            int step = fl_utf8len1(text[i]);
+            if (step < 1 || i + static_cast<std::size_t>(step) > end) step = 1;  // a stray byte stands alone
+            if (i > piece && fl_width(&text[piece], static_cast<int>(i + step - piece)) > width) {
+                out += '\n';
+                piece = i;
+            }
+            out.append(text, i, static_cast<std::size_t>(step));
+            i += static_cast<std::size_t>(step);
+        }
+        if (blank == std::string::npos) break;
+        out += text[blank];
+        at = blank + 1;
+    }
+    return out;
+}
 }  // namespace
 
 MessageWindow::MessageWindow(const std::string& text, const std::string& caption, unsigned flags, const Scale& scale)
@@ -68,6 +99,7 @@ MessageWindow::MessageWindow(const std::string& text, const std::string& caption
       font_(ResolveFont(FontSpec{}, scale)),
       icon_((flags & MB_ICONSTOP) != 0) {
     const int margin = scale(kMargin), iconSize = icon_ ? scale(kIconSize) : 0;
+    text_ = WordsBrokenToFit(text_, font_, scale(kMaxTextWidth));
     int tw = 0, th = 0;
     MeasurePlain(text_, font_, tw, th, scale(kMaxTextWidth));
     const int textLeft = margin + (icon_ ? iconSize + margin : 0);

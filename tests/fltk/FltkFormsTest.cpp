@@ -849,6 +849,38 @@ TEST_F(FormsTest, MessageBoxIsSizedToItsTextCentredAndAnsweredByEnterEscapeOrClo
     App().ShowError("File not found");
 }
 
+// A game folder's path of thousands of characters without a blank, in ASCII and in two-byte
+// characters: the box stays on the screen, its lines break between characters, nothing is lost.
+TEST_F(FormsTest, AMessageWithAWordWiderThanTheScreenIsBrokenToFit) {
+    Sample& form = Create<Sample>();
+    form.Show();
+    std::string ascii = "There is no baseq2 folder in /";
+    for (int i = 0; i < 3000; ++i) ascii += 'd';
+    std::string twoByte = "There is no baseq2 folder in /";
+    for (int i = 0; i < 1500; ++i) twoByte += "\xc3\xa9";
+    for (const std::string& text : {ascii + ".", twoByte + "."}) {
+        Later([&] {
+            MessageWindow* box = ShownBox();
+            ASSERT_NE(box, nullptr);
+            int sx = 0, sy = 0, sw = 0, sh = 0;
+            Fl::screen_xywh(sx, sy, sw, sh, 0);
+            EXPECT_LE(box->w(), sw);
+            EXPECT_GE(box->x(), sx);
+            EXPECT_LE(box->x() + box->OkButton().x() + box->OkButton().w(), sx + sw);
+            std::string joined;
+            for (const char c : box->Text()) {
+                if (c != '\n') joined += c;
+            }
+            EXPECT_EQ(joined, text);
+            for (std::size_t at = box->Text().find('\n'); at != std::string::npos; at = box->Text().find('\n', at + 1)) {
+                EXPECT_NE(static_cast<unsigned char>(box->Text()[at + 1]) & 0xC0, 0x80) << "a character cut at " << at;
+            }
+            Key(*box, FL_Enter, "\r");
+        });
+        EXPECT_EQ(App().MessageBox(text, "Error", MB_OK), IDOK);
+    }
+}
+
 TEST_F(FormsTest, HintsShowOnlyOnceTheApplicationSwitchIsOn) {
     Sample& form = Create<Sample>();
     form.Show();
