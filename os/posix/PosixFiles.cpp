@@ -390,8 +390,11 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
               ::fstat(temporary.Get(), &made) == 0;
     if (!written) throw Failure(rule.WriteFailed);
     if (!temporary.MoveInto(rule.Expect != Expected::Absent)) {
-        if (errno == EEXIST && rule.Expect == Expected::Absent) throw FileChanged(rule.Changed);
-        throw Failure(rule.WriteFailed);
+        const int error = errno;
+        if (error == EEXIST && rule.Expect == Expected::Absent) throw FileChanged(rule.Changed);
+        // A folder with the sticky bit keeps another user's file from being replaced: the file
+        // cannot be made, which is no failure of the disk.
+        throw Failure(error == EPERM || error == EACCES ? rule.CannotCreate : rule.WriteFailed);
     }
     // The rename itself reaches the disk with the folder; a failure here loses nothing old.
     ::fsync(folder.Get());

@@ -39,6 +39,13 @@ TEST_F(FaultLaunchTest, ABaseq2FolderThatCannotTakeTheScriptStartsNothingAndChan
     const FolderCase cases[] = {
         {"read-only", [](const std::string& folder) { ::chmod(folder.c_str(), 0555); }, RunAs::Unprivileged,
          ErrorBox("Cannot create file kestrix.tmp")},
+        // Shared the usual way: anyone may add files, only their owner may replace them.
+        {"sticky, another user's script there that anyone may write",
+         [](const std::string& folder) {
+             ::chmod(folder.c_str(), 01777);
+             WriteFileBytes(folder + "/kestrix.tmp", "another user's script\r\n", 0666);
+         },
+         RunAs::Unprivileged, ErrorBox("Cannot create file kestrix.tmp")},
         {"missing", [](const std::string& folder) { ::rmdir(folder.c_str()); }, RunAs::ThisProcess, noBaseq2},
         {"a file in its place",
          [](const std::string& folder) {
