@@ -17,15 +17,17 @@ bool IsGameDirectoryGiven(const std::string& gameDirectory) {
     return !gameDirectory.empty() && gameDirectory != kLocationSentinel;
 }
 
-// Why the game's baseq2 folder cannot be entered, as the user can mend it: a game directory
-// that holds the game program but no baseq2 is named as such; anything else is a game not found.
+// Why the game's baseq2 folder cannot be entered, as the user can mend it: in a game directory
+// that holds the game program, a baseq2 that is missing, or one that cannot be entered (another
+// user's, without access), is named as such; anything else is a game not found.
 std::string BaseFolderMissing(const std::string& gameDirectory, int code) {
     constexpr int kFileNotFound = 2;
     constexpr int kPathNotFound = 3;
-    if ((code == kFileNotFound || code == kPathNotFound) && os::TrySetCurrentFolder(gameDirectory) == 0) {
+    if (os::TrySetCurrentFolder(gameDirectory) == 0) {
         const os::ReadStatus program = os::TryReadWholeFile(os::GameProgramName(), 0).Status;
         if (program == os::ReadStatus::Read || program == os::ReadStatus::TooLarge) {
-            return os::FormatMessage(kNoBaseFolder, gameDirectory);
+            if (code == kFileNotFound || code == kPathNotFound) return os::FormatMessage(kNoBaseFolder, gameDirectory);
+            return os::FormatMessage(kCannotEnterBaseFolder, {BaseFolderOf(gameDirectory), os::FolderChangeMessage(code)});
         }
     }
     return kCantFindQuake2;

@@ -12,6 +12,7 @@ inline constexpr char kGameCommandLine[] = " +set game tavrin +deathmatch 1 +exe
 inline constexpr char kCantFindQuake2[] =
     "Can't find Quake 2. Make sure you have entered the location in Settings/Quake 2 location";
 inline constexpr char kNoBaseFolder[] = "There is no baseq2 folder in %s.";
+inline constexpr char kCannotEnterBaseFolder[] = "Cannot enter %s: %s. Nothing was started.";
 
 // The launch itself. Platform failures travel as os::Failure to the error box; the
 // program's own message, when the launch ends with one, is returned with the store already

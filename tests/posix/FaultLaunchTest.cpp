@@ -46,6 +46,8 @@ TEST_F(FaultLaunchTest, ABaseq2FolderThatCannotTakeTheScriptStartsNothingAndChan
              WriteFileBytes(folder + "/kestrix.tmp", "another user's script\r\n", 0666);
          },
          RunAs::Unprivileged, ErrorBox("Cannot create file kestrix.tmp")},
+        {"another user's, without access for others", [](const std::string& folder) { ::chmod(folder.c_str(), 0700); },
+         RunAs::Unprivileged, OwnBox("Cannot enter " + baseq2 + ": File access denied. Nothing was started.")},
         {"missing", [](const std::string& folder) { ::rmdir(folder.c_str()); }, RunAs::ThisProcess, noBaseq2},
         {"a file in its place",
          [](const std::string& folder) {
