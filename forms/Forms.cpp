@@ -61,42 +61,29 @@ char AcceleratorOf(const std::string& caption) {
     return 0;
 }
 
-// ---------------------------------------------------------------------------------------------
-// The estimate of text sizes for backends without fonts
-
-namespace {
-// Advance of a character in an 11-pixel sans serif, close to the classic dialog font.
-int AdvanceAt11(unsigned char c) {
-    if (c >= 0x80 && c < 0xC0) return 0;  // a UTF-8 continuation byte: counted with its lead byte
-    switch (c) {
-        case 'i': case 'j': case 'l': case 'I': case '.': case ',': case ':': case ';':
-        case '\'': case '!': case '|':
-            return 2;
-        case 'f': case 'r': case 't': case ' ': case '-': case '(': case ')': case '[': case ']':
-        case '/': case '\\': case '"':
-            return 3;
-        case 'm': case 'w':
-            return 8;
-        case 'M': case 'W':
-            return 9;
-        default:
-            break;
+std::vector<std::string> WrapWords(const std::string& shown, int width,
+                                   const std::function<int(const std::string&)>& widthOf) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t start = 0;
+    while (start <= shown.size()) {
+        std::size_t end = shown.find(' ', start);
+        if (end == std::string::npos) end = shown.size();
+        const std::string word = shown.substr(start, end - start);
+        std::string longer = line.empty() ? word : line + " " + word;
+        if (!line.empty() && widthOf(longer) > width) {
+            lines.push_back(std::move(line));
+            line = word;
+        } else {
+            line = std::move(longer);
+        }
+        start = end + 1;
     }
-    if (c >= 'a' && c <= 'z') return 5;
-    if (c >= 'A' && c <= 'Z') return 7;
-    return 6;
+    lines.push_back(std::move(line));
+    return lines;
 }
-}  // namespace
 
 void FormsBackend::EndAfterFault() { std::_Exit(EXIT_FAILURE); }
-
-TextExtent FormsBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
-    int width = 0;
-    for (const unsigned char c : shownText) width += AdvanceAt11(c);
-    width = width * font.Height / 11;
-    if (font.Bold) width += width / 10;
-    return {width, (font.Height * 23 + 19) / 20};
-}
 
 // ---------------------------------------------------------------------------------------------
 // TControl
@@ -195,24 +182,10 @@ Rect TLabel::FittedBounds() const {
         fitted.Height = extent.Height;
         return fitted;
     }
-    // Words go onto a line while they fit in the designed width; a longer word gets a line.
-    int lines = 1;
-    std::string line;
-    std::size_t start = 0;
-    while (start <= shown.size()) {
-        std::size_t end = shown.find(' ', start);
-        if (end == std::string::npos) end = shown.size();
-        const std::string word = shown.substr(start, end - start);
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && Backend().MeasureText(font, longer).Width > fitted.Width) {
-            ++lines;
-            line = word;
-        } else {
-            line = longer;
-        }
-        start = end + 1;
-    }
-    fitted.Height = lines * Backend().MeasureText(font, "X").Height;
+    const auto lines = WrapWords(shown, fitted.Width, [&](const std::string& line) {
+        return Backend().MeasureText(font, line).Width;
+    });
+    fitted.Height = static_cast<int>(lines.size()) * Backend().MeasureText(font, "X").Height;
     return fitted;
 }
 

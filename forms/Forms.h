@@ -18,6 +18,7 @@ namespace forms {
 class TForm;
 class TControl;
 class TMainMenu;
+class LayoutScale;  // forms/Geometry.h
 
 // ---------------------------------------------------------------------------------------------
 // Plain values of the layout
@@ -91,6 +92,11 @@ char AcceleratorOf(const std::string& caption);
 struct TextExtent {
     int Width = 0, Height = 0;
 };
+
+// A shown text broken into lines at its blanks as a label wraps it: words go onto a line while
+// widthOf the line stays within the width; a word longer than that gets a line of its own.
+std::vector<std::string> WrapWords(const std::string& shown, int width,
+                                   const std::function<int(const std::string&)>& widthOf);
 
 // ---------------------------------------------------------------------------------------------
 // Controls. Setters are the program's changes: they update the state and the peer and fire no
@@ -587,9 +593,15 @@ public:
     virtual void HintsChanged(bool on) = 0;
     // The application title changed (taskbar entry, window class).
     virtual void TitleChanged(const std::string& title) = 0;
-    // The size of one line of shown text in the font. This default estimates it from the
-    // font's height for backends without fonts (memory); a backend with real fonts measures.
-    virtual TextExtent MeasureText(const FontSpec& font, const std::string& shownText);
+    // The size of one line of shown text in the font at the layout's own size: what AutoSize
+    // gives a label, the same at every scale.
+    virtual TextExtent MeasureText(const FontSpec& font, const std::string& shownText) = 0;
+    // The character height in screen pixels that the backend draws the font with at the scale.
+    virtual int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) = 0;
+    // The size of a shown text drawn in the font at that character height in screen pixels; a
+    // wrap width above 0 breaks it into lines at most that wide, but for a longer word.
+    virtual TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                                       int wrapWidth) = 0;
     // Ends the program at once, after the box of a fault in the program itself: its state is
     // unknown, so nothing more runs and nothing is written. The memory backend records it.
     virtual void EndAfterFault();

@@ -1,6 +1,7 @@
 // Scaling of layout rectangles and the first place of a window.
 #include "forms/Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace forms {
@@ -18,6 +19,31 @@ Rect LayoutScale::Edges(const Rect& r) const {
 }
 
 Rect ScreenBounds(const TControl& control, const LayoutScale& scale) { return scale.Edges(control.FormBounds()); }
+
+LabelFit FitLabel(const TLabel& label, const LayoutScale& scale) {
+    LabelFit fit{ScreenBounds(label, scale), 0};
+    const TControl* parent = label.Parent();
+    const int right = parent ? [&] {
+        const Rect area = ScreenBounds(*parent, scale);
+        return area.Left + area.Width;
+    }() : scale(label.Form().ClientWidth);
+    fit.Box.Width = std::max(0, std::min(fit.Box.Width, right - fit.Box.Left));
+    const FontSpec& font = label.EffectiveFont();
+    const std::string shown = ShownCaption(label.Text());
+    const int wrap = label.WordWrap ? fit.Box.Width : 0;
+    const int full = Backend().ScreenHeightOf(font, scale);
+    fit.FontHeight = full;
+    TextExtent text = Backend().MeasureOnScreen(font, fit.FontHeight, shown, wrap);
+    while (text.Width > fit.Box.Width && fit.FontHeight > kSmallestFontHeight) {
+        text = Backend().MeasureOnScreen(font, --fit.FontHeight, shown, wrap);
+    }
+    // One line at its full size ends with its text, clear of a neighbour that the layout's
+    // measure put close by; a smaller size keeps the whole box, since it may draw a little
+    // wider than it measures.
+    if (!label.WordWrap && fit.FontHeight == full) fit.Box.Width = std::min(fit.Box.Width, text.Width);
+    fit.Box.Height = std::max(fit.Box.Height, text.Height);
+    return fit;
+}
 
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale) {
     if (form.Position == Placement::Designed) return {scale(form.Left), scale(form.Top)};

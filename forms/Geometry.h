@@ -33,6 +33,20 @@ private:
 // A control's rectangle in the client area of its form's window, in screen pixels.
 Rect ScreenBounds(const TControl& control, const LayoutScale& scale);
 
+// How a label is drawn on the screen: its box, and the character height of its text.
+struct LabelFit {
+    Rect Box;
+    int FontHeight = 0;
+};
+// A label's box is its screen rectangle, ending at its parent's right edge (the form's for one
+// placed on the form), and at least as tall as its text. The text is drawn at its font's screen
+// height, or as many pixels smaller (down to kSmallestFontHeight) as it takes to fit the box's
+// width: a screen's face may run wider than the layout's measure, and a text that grew past its
+// box would run into its neighbour and take the blank between them ("Skill: 2"). A single line
+// at its full size gets a box no wider than its text.
+LabelFit FitLabel(const TLabel& label, const LayoutScale& scale);
+constexpr int kSmallestFontHeight = 6;
+
 // The top left corner of a form's window on its first showing, for a window of that outer
 // size on a screen with that area: centred on it, or at the form's designed place.
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale);

@@ -215,11 +215,23 @@ int FltkBackend::MessageBox(const std::string& text, const std::string& caption,
 
 TextExtent FltkBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
     Start();
-    // Measured at the layout's own size, so that a layout is the same at every scale; a text
-    // that its scaled box cannot hold in the scaled font is drawn a size smaller (FltkLabel),
-    // which keeps the blank between neighbouring texts ("Skill: 2").
+    // Measured at the layout's own size, so that a layout is the same at every scale.
     int w = 0, h = 0;
     MeasurePlain(shownText, ResolveFont(font, Scale(1.0)), w, h);
+    return {w, h};
+}
+
+int FltkBackend::ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) {
+    return Scale(scale.Factor()).Font(font.Height);
+}
+
+TextExtent FltkBackend::MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                                        int wrapWidth) {
+    Start();
+    FontSpec sized = font;
+    sized.Height = height;
+    int w = 0, h = 0;
+    MeasurePlain(shownText, ResolveFont(sized, Scale(1.0)), w, h, wrapWidth);
     return {w, h};
 }
 

@@ -25,6 +25,11 @@ public:
     void TitleChanged(const std::string& title) override;
     // One line of text in the stand-in font at the layout's size, in layout pixels.
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+    // Font heights round down at the scale (Scale::Font).
+    int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override;
+    // The text in the stand-in face at that pixel size, as FLTK breaks it at a wrap width.
+    TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                               int wrapWidth) override;
 
     // Opens the display when the program has not (FLTK ends the process when there is none)
     // and sets FLTK up: stand-in fonts, classic colours, tooltips, key routing, icons, scale.

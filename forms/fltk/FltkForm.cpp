@@ -208,11 +208,6 @@ Rect FltkForm::Place(const TControl& control) const {
     return r;
 }
 
-Rect FltkForm::ParentArea(const TControl& control) const {
-    if (control.Parent()) return Place(*control.Parent());
-    return {0, menuHeight_, window_->w(), window_->h() - menuHeight_};
-}
-
 TControl* FltkForm::ControlOf(const Fl_Widget* widget) const {
     for (const Fl_Widget* w = widget; w; w = w->parent()) {
         auto it = owners_.find(w);

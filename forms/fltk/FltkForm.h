@@ -41,8 +41,6 @@ public:
     // Where a control's layout rectangle lies in the window, in pixels: below the menu bar,
     // scaled, its parents' offsets added.
     Rect Place(const TControl& control) const;
-    // The area of the control's parent (the client area for a control on the form), in pixels.
-    Rect ParentArea(const TControl& control) const;
     // The control that owns a widget (or one of its parents), or nullptr.
     TControl* ControlOf(const Fl_Widget* widget) const;
     FltkControl* PeerOf(const TControl& control) const;

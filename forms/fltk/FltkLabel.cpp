@@ -1,10 +1,9 @@
-// Labels: their text at the label's own size, kept inside the parent, and the etched look when disabled.
+// Labels: their text in the box and at the size the core fits, and the etched look when disabled.
 #include "forms/fltk/FltkLabel.h"
 
 #include <FL/fl_draw.H>
 
-#include <algorithm>
-
+#include "forms/Geometry.h"
 #include "forms/fltk/FltkForm.h"
 
 namespace forms::fltk {
@@ -37,22 +36,16 @@ void FltkLabel::Refresh(Property what) {
 }
 
 Rect FltkLabel::Placement() const {
-    // The label has sized itself; the stand-in face runs a little wider than the original
-    // one, so a label that would reach past its parent's right edge ends there.
-    Rect r = FltkControl::Placement();
-    const Rect parent = Owner().ParentArea(label_);
-    r.Width = std::max(0, std::min(r.Width, parent.Left + parent.Width - r.Left));
+    Rect r = FltkControl::Placement();  // the window's place: below the menu bar
+    const Rect box = FitLabel(label_, Owner().GetScale()).Box;
+    r.Width = box.Width;
+    r.Height = box.Height;
     return r;
 }
 
 void FltkLabel::FitFont() {
     FltkFont font = Font();
-    const std::string text = LabelOf(label_.Text());
-    const int room = Placement().Width;
-    for (int w = 0, h = 0; font.Size > 6; --font.Size) {
-        MeasureLabel(text, font, w, h, label_.WordWrap ? room : 0);
-        if (w <= room) break;
-    }
+    font.Size = FitLabel(label_, Owner().GetScale()).FontHeight;
     widget_->Shown = font;
 }
 

@@ -1,4 +1,4 @@
-// The label peer: a text drawn on its parent, at the size the label has given itself.
+// The label peer: a text drawn on its parent, in the box and at the size the core fits.
 #pragma once
 
 #include <FL/Fl_Box.H>
@@ -31,7 +31,7 @@ protected:
     void ApplyFont() override;
 
 private:
-    // The label's font, or a smaller size when the stand-in face is too wide for the parent.
+    // The label's font at the size FitLabel chose.
     void FitFont();
     TLabel& label_;
     LabelWidget* widget_;

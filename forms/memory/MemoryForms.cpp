@@ -1,6 +1,10 @@
 // The memory forms backend: records shows, hides and boxes; the main loop runs the test's session.
 #include "forms/memory/MemoryForms.h"
 
+#include <algorithm>
+
+#include "forms/Geometry.h"
+
 namespace forms {
 
 namespace {
@@ -8,6 +12,37 @@ class NullPeer : public Peer {
 public:
     void Changed(Property) override {}
 };
+
+// Advance of a character in an 11-pixel sans serif, close to the classic dialog font.
+int AdvanceAt11(unsigned char c) {
+    if (c >= 0x80 && c < 0xC0) return 0;  // a UTF-8 continuation byte: counted with its lead byte
+    switch (c) {
+        case 'i': case 'j': case 'l': case 'I': case '.': case ',': case ':': case ';':
+        case '\'': case '!': case '|':
+            return 2;
+        case 'f': case 'r': case 't': case ' ': case '-': case '(': case ')': case '[': case ']':
+        case '/': case '\\': case '"':
+            return 3;
+        case 'm': case 'w':
+            return 8;
+        case 'M': case 'W':
+            return 9;
+        default:
+            break;
+    }
+    if (c >= 'a' && c <= 'z') return 5;
+    if (c >= 'A' && c <= 'Z') return 7;
+    return 6;
+}
+
+// One line of text in a font of that character height.
+TextExtent Estimate(const FontSpec& font, int height, const std::string& shownText) {
+    int width = 0;
+    for (const unsigned char c : shownText) width += AdvanceAt11(c);
+    width = width * height / 11;
+    if (font.Bold) width += width / 10;
+    return {width, (height * 23 + 19) / 20};
+}
 }  // namespace
 
 MemoryBackend& Memory() {
@@ -57,7 +92,20 @@ void MemoryBackend::TitleChanged(const std::string& title) { Title = title; }
 
 TextExtent MemoryBackend::MeasureText(const FontSpec& font, const std::string& shownText) {
     Measured.push_back(font);
-    return FormsBackend::MeasureText(font, shownText);
+    return Estimate(font, font.Height, shownText);
+}
+
+int MemoryBackend::ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) { return scale(font.Height); }
+
+TextExtent MemoryBackend::MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                                          int wrapWidth) {
+    if (wrapWidth <= 0) return Estimate(font, height, shownText);
+    const auto lines = WrapWords(shownText, wrapWidth, [&](const std::string& line) {
+        return Estimate(font, height, line).Width;
+    });
+    TextExtent all{0, static_cast<int>(lines.size()) * Estimate(font, height, "X").Height};
+    for (const auto& line : lines) all.Width = std::max(all.Width, Estimate(font, height, line).Width);
+    return all;
 }
 
 void MemoryBackend::Reset() { *this = MemoryBackend(); }

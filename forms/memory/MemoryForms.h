@@ -27,8 +27,12 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
-    // The estimate, with the text's font recorded.
+    // A deterministic estimate of a sans serif's advances, the same on every machine; the
+    // layout's measure records the text's font.
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+    int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override;
+    TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                               int wrapWidth) override;
     // Records the end instead, and returns: the test reads what came before.
     void EndAfterFault() override { EndedAfterFault = true; }
 

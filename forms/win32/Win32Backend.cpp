@@ -133,6 +133,19 @@ TextExtent Win32Backend::MeasureText(const FontSpec& font, const std::string& sh
     return {static_cast<int>(size.cx), static_cast<int>(metrics.tmHeight)};
 }
 
+TextExtent Win32Backend::MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                                         int wrapWidth) {
+    FontSpec sized = font;
+    sized.Height = height;
+    HDC dc = MeasuringDc();
+    SelectObject(dc, Font(sized, false));
+    // The text is shown already: an "&" in it is a character, not a mark.
+    RECT fit{0, 0, wrapWidth, 0};
+    DrawTextA(dc, shownText.c_str(), static_cast<int>(shownText.size()), &fit,
+              DT_CALCRECT | DT_NOPREFIX | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    return {static_cast<int>(fit.right), static_cast<int>(fit.bottom)};
+}
+
 void Win32Backend::Guard(const std::function<void()>& action) {
     try {
         action();

@@ -34,6 +34,9 @@ public:
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
+    int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override { return scale(font.Height); }
+    TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
+                               int wrapWidth) override;
 
     HINSTANCE Instance();
     // The hidden message-only window that wakes the loops.

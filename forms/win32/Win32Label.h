@@ -1,4 +1,4 @@
-// Labels: their text in the font as shown, kept inside their container.
+// Labels: their text in the box and at the size the core fits.
 #pragma once
 
 #include <memory>

@@ -322,6 +322,71 @@ TEST(LayoutScaleTest, EdgesAreScaledSoThatAdjoiningRectanglesStayAdjoining) {
     EXPECT_EQ(left.Left + left.Width, right.Left);
 }
 
+// A form 120 wide with a group box on its right half; labels sized by the memory measurer.
+struct LabelFitCase {
+    const char* What;
+    bool InGroup;
+    int Left;
+    const char* Text;
+    bool WordWrap;
+    bool AutoSize;
+    double Factor;
+    Rect Box;
+    int FontHeight;
+};
+
+TEST(LabelFitTest, ALabelIsDrawnInItsBoxEndingAtItsParentAndASizeSmallerWhereItsTextIsTooWide) {
+    const LabelFitCase cases[] = {
+        {"at 96 dpi: its own box and size", false, 8, "Frag limit", false, true, 1.0, {8, 10, 40, 13}, 11},
+        {"scaled, the text fits its scaled box", false, 8, "Skill:", false, true, 1.5, {12, 15, 30, 20}, 17},
+        {"scaled, the text runs wider than its box: a size smaller", false, 8, "Frag limit", false, true, 1.5,
+         {12, 15, 60, 20}, 16},
+        {"scaled by 1.25, the same", false, 8, "Number of bots:", false, true, 1.25, {10, 13, 84, 16}, 13},
+        {"past the group's right edge: the box ends there, the text shrinks into it", true, 20, "Frag limit", false,
+         true, 1.0, {80, 10, 30, 13}, 8},
+        {"however narrow the room, never below 6 pixels", true, 40, "Frag limit", false, true, 1.0, {100, 10, 10, 13}, 6},
+        {"past the form's right edge, scaled", false, 90, "Frag limit", false, true, 1.5, {135, 15, 45, 20}, 12},
+        {"wrapped, a word longer than the box shrinks", false, 8, "Deathmatch flags", true, true, 1.0, {8, 10, 40, 26}, 8},
+        {"wrapped, the box grows to the lines it needs", false, 8, "one two three", true, true, 1.5, {12, 15, 60, 40}, 17},
+        {"a box wider than its text at full size ends with the text", false, 8, "Skill:", false, false, 1.0,
+         {8, 10, 20, 13}, 11},
+    };
+    for (const auto& c : cases) {
+        TForm form("Fit");
+        form.ClientWidth = 120;
+        form.ClientHeight = 60;
+        TGroupBox* group = form.Add<TGroupBox>(nullptr, "Group", {60, 0, 50, 40});
+        TLabel* label = form.Add<TLabel>(c.InGroup ? group : nullptr, "Label", {c.Left, 10, 40, 13});
+        label->WordWrap = c.WordWrap;
+        label->AutoSize = c.AutoSize;
+        label->SetText(c.Text);
+        form.Realise();
+        const LabelFit fit = FitLabel(*label, LayoutScale(c.Factor));
+        EXPECT_EQ(fit.FontHeight, c.FontHeight) << c.What;
+        EXPECT_EQ(fit.Box.Left, c.Box.Left) << c.What;
+        EXPECT_EQ(fit.Box.Top, c.Box.Top) << c.What;
+        EXPECT_EQ(fit.Box.Width, c.Box.Width) << c.What;
+        EXPECT_EQ(fit.Box.Height, c.Box.Height) << c.What;
+    }
+}
+
+TEST(LabelFitTest, NeighbouringTextsKeepTheBlankBetweenThemAtEveryScale) {
+    // The launcher's "Skill: 2": two labels two layout pixels apart.
+    TForm form("Skill");
+    form.ClientWidth = 137;
+    TLabel* caption = form.Add<TLabel>(nullptr, "Label2", {40, 16, 22, 13});
+    caption->SetText("Skill:");
+    form.Realise();
+    TLabel* value = form.Add<TLabel>(nullptr, "skillnum", {caption->Bounds().Left + caption->Bounds().Width + 2, 16, 6, 13});
+    value->SetText("2");
+    for (const double factor : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5}) {
+        const LayoutScale scale(factor);
+        const LabelFit fit = FitLabel(*caption, scale);
+        const int drawn = Memory().MeasureOnScreen(caption->EffectiveFont(), fit.FontHeight, "Skill:", 0).Width;
+        EXPECT_GE(FitLabel(*value, scale).Box.Left - (fit.Box.Left + drawn), 2) << factor;
+    }
+}
+
 TEST(FirstPositionTest, AWindowIsCentredOnItsScreenOrPutAtItsDesignedPlaceScaled) {
     TForm form("Placed");
     const Rect screen{100, 50, 1000, 800};
