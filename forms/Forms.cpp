@@ -257,18 +257,16 @@ bool TTextEntry::UserType(const std::string& text) {
     return true;
 }
 
-bool TTextEntry::UserTyped() {
+bool TTextEntry::UserTyped(bool emptied) {
     if (!AcceptsInput()) return false;
     MarkTypedInPeer();
+    if (emptied) Restyled();  // what it reads is empty: nothing to copy
     return true;
 }
 
 void TControl::TakeTypedText() const {
-    // Reading the text takes in what the user typed: the control's state, held by its peer so far.
-    auto& self = const_cast<TControl&>(*this);
-    self.typedInPeer_ = false;
-    if (peer_) self.text_ = peer_->TypedText();
-    self.Restyled();
+    typedInPeer_ = false;
+    if (peer_) text_ = peer_->TypedText();
 }
 
 TComboBox::TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds)

@@ -128,7 +128,8 @@ public:
     std::vector<TControl*> Descendants() const;
 
     // Caption of labels, buttons, check boxes, group boxes and panels; text of edits,
-    // combo boxes and memos.
+    // combo boxes and memos. Reading it changes nothing: after typing it copies the peer's text
+    // into the control's cache of it.
     const std::string& Text() const {
         if (typedInPeer_) TakeTypedText();
         return text_;
@@ -185,7 +186,9 @@ private:
     ControlKind kind_;
     std::string name_;
     Rect bounds_;
-    std::string text_;
+    // The caption or text; while the user's typing sits in the peer's widget, a cache of it,
+    // filled when the text is next read.
+    mutable std::string text_;
     std::string hint_;
     bool enabled_ = true;
     bool visible_ = true;
@@ -193,7 +196,7 @@ private:
     std::optional<FontSpec> font_;
     std::vector<TControl*> children_;
     std::unique_ptr<Peer> peer_;
-    bool typedInPeer_ = false;
+    mutable bool typedInPeer_ = false;  // the cache is stale
 };
 
 // A label with AutoSize takes the size of its shown text when its form is realised, and after
@@ -263,8 +266,9 @@ public:
     bool UserType(const std::string& text);
     // The same for a widget that keeps the text itself: nothing is copied now, the text is
     // taken from the peer (Peer::TypedText) when the program next reads it, so that a
-    // keystroke costs the same in a text of any size.
-    bool UserTyped();
+    // keystroke costs the same in a text of any size. A peer says when the typing emptied the
+    // widget, which it knows without copying: the control restyles then.
+    bool UserTyped(bool emptied = false);
 
 protected:
     using TControl::TControl;
@@ -331,10 +335,7 @@ public:
     void LoadFromFile(const std::string& name, os::FileIdentity* read = nullptr);
     // Whether the last load cut the file's text at a zero byte; cleared when the text is
     // emptied (edits keep it, since the part after the zero byte is still missing).
-    bool CutAtZeroByte() const {
-        Text();  // the user's typing first
-        return cutAtZero_;
-    }
+    bool CutAtZeroByte() const { return cutAtZero_; }
     // Whether the text is shown as UTF-8 (it was valid UTF-8 when loaded) rather than as
     // one character a byte; decided at each load and SetText.
     bool ShownAsUtf8() const { return utf8_; }

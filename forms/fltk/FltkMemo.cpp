@@ -181,7 +181,7 @@ void FltkMemo::Modified(int, int inserted, int deleted, int, const char*, void* 
 // The buffer is turned into bytes only when the program reads the text (to save it), never
 // per keystroke.
 void FltkMemo::UserEdited() {
-    if (!memo_.UserTyped()) Refresh(Property::Text);
+    if (!memo_.UserTyped(Editor().Buffer().length() == 0)) Refresh(Property::Text);
 }
 
 std::string FltkMemo::TypedText() {

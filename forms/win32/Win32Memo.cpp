@@ -24,7 +24,7 @@ public:
     }
     // A keystroke only tells the core; the field's text is copied once the program reads it.
     void Command(int code) override {
-        if (code == EN_CHANGE) memo_.UserTyped();
+        if (code == EN_CHANGE) memo_.UserTyped(MemoText(hwnd_).empty());
     }
     std::string TypedText() override { return MemoText(hwnd_); }
 
