@@ -64,7 +64,7 @@ private:
         store.Close();
     }
 
-    os::MemoryKeyStore keys_;
+    os::memory::MemoryKeyStore keys_;
     fs::path previous_;
     std::string root_;
 };

@@ -80,8 +80,8 @@ void CheckLine(const std::string& line) {
     if (!line.empty() && line.back() == '\\') Fail("a line that the console would join with the next: " + line);
 }
 
-os::MemoryKeyStore& Keys() {
-    static os::MemoryKeyStore keys;
+os::memory::MemoryKeyStore& Keys() {
+    static os::memory::MemoryKeyStore keys;
     static const bool installed = (os::InstallUserKeyStore(&keys), true);
     (void)installed;
     return keys;

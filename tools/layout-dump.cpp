@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [--dpi N]\n", argv[0]);
         return 2;
     }
-    os::MemoryKeyStore keys;
+    os::memory::MemoryKeyStore keys;
     os::InstallUserKeyStore(&keys);
     bool dumped = false;
-    forms::Memory().Session = [&dumped] {
+    forms::memory::Memory().Session = [&dumped] {
         for (const auto& form : forms::Application->Forms()) DumpForm(*form);
         dumped = true;
     };

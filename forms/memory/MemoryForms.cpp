@@ -5,7 +5,7 @@
 
 #include "forms/Geometry.h"
 
-namespace forms {
+namespace forms::memory {
 
 namespace {
 class NullPeer : public Peer {
@@ -49,8 +49,6 @@ MemoryBackend& Memory() {
     static MemoryBackend backend;
     return backend;
 }
-
-FormsBackend& Backend() { return Memory(); }
 
 void MemoryBackend::Realise(TForm& form) { form.SetPeer(std::make_unique<NullPeer>()); }
 
@@ -109,5 +107,11 @@ TextExtent MemoryBackend::MeasureOnScreen(const FontSpec& font, int height, cons
 }
 
 void MemoryBackend::Reset() { *this = MemoryBackend(); }
+
+}  // namespace forms::memory
+
+namespace forms {
+
+FormsBackend& Backend() { return memory::Memory(); }
 
 }  // namespace forms

@@ -7,7 +7,7 @@
 
 #include "forms/Forms.h"
 
-namespace forms {
+namespace forms::memory {
 
 struct ShownBox {
     std::string Text;
@@ -52,4 +52,4 @@ public:
 
 MemoryBackend& Memory();
 
-}  // namespace forms
+}  // namespace forms::memory

@@ -5,7 +5,7 @@
 
 #include "os/Failure.h"
 
-namespace os {
+namespace os::memory {
 
 class MemoryKeyStore::Handle : public KeyHandle {
 public:
@@ -98,4 +98,4 @@ void MemoryKeyStore::CloseHandle() {
     if (closeFailure_) throw Failure(*closeFailure_);
 }
 
-}  // namespace os
+}  // namespace os::memory

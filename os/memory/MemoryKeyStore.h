@@ -10,7 +10,7 @@
 
 #include "os/KeyStore.h"
 
-namespace os {
+namespace os::memory {
 
 // Holds one key: every path opens the same values; the paths asked for are recorded.
 class MemoryKeyStore : public KeyStore {
@@ -68,4 +68,4 @@ private:
     std::size_t closes_ = 0;
 };
 
-}  // namespace os
+}  // namespace os::memory

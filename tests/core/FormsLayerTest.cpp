@@ -16,6 +16,7 @@ namespace kestrix::test {
 namespace {
 
 using namespace forms;
+using namespace forms::memory;
 using namespace os;
 
 // A window with one control of each kind that takes input, and a record of the handlers run.

@@ -27,10 +27,10 @@ protected:
     }
     static void Open() { ASSERT_TRUE(ClickMenu("GameplaySettings1")); }
     // The writes of the last OK: its twenty-four, in order.
-    std::vector<os::MemoryKeyStore::Write> LastOkWrites() const {
+    std::vector<os::memory::MemoryKeyStore::Write> LastOkWrites() const {
         const auto& writes = keys_.Writes();
         if (writes.size() < 24) return {};
-        return std::vector<os::MemoryKeyStore::Write>(writes.end() - 24, writes.end());
+        return std::vector<os::memory::MemoryKeyStore::Write>(writes.end() - 24, writes.end());
     }
 };
 
@@ -82,8 +82,8 @@ TEST_P(OkButtonTest, WritesTheTwentyFourValuesWithTotalLast) {
         EXPECT_EQ(writes[i].Name, kDeathmatchFlags[i].Name);
         EXPECT_EQ(writes[i].Text, ticked[i] ? "1" : "0") << writes[i].Name;
     }
-    const std::vector<os::MemoryKeyStore::Write> limits(writes.begin() + 19, writes.end());
-    EXPECT_EQ(limits, (std::vector<os::MemoryKeyStore::Write>{{Value::Fragcheckbox, c.Fragcheckbox},
+    const std::vector<os::memory::MemoryKeyStore::Write> limits(writes.begin() + 19, writes.end());
+    EXPECT_EQ(limits, (std::vector<os::memory::MemoryKeyStore::Write>{{Value::Fragcheckbox, c.Fragcheckbox},
                                                                     {Value::Fragbar, c.Fragbar},
                                                                     {Value::Timecheckbox, c.Timecheckbox},
                                                                     {Value::Timebar, c.Timebar},

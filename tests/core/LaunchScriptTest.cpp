@@ -78,7 +78,7 @@ protected:
         return Joined(lines);
     }
 
-    os::MemoryKeyStore keys_;
+    os::memory::MemoryKeyStore keys_;
 };
 
 TEST_F(LaunchScriptTest, AddressLinesFillTheFrame) {

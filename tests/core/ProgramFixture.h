@@ -45,9 +45,9 @@ inline std::string OwnBox(const std::string& text) { return Describe("Error", te
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         os::InstallUserKeyStore(&keys_);
-        forms::Memory().OnBox = [this](const forms::ShownBox&) {
+        forms::memory::Memory().OnBox = [this](const forms::memory::ShownBox&) {
             openHandlesAtBoxes_.push_back(keys_.OpenHandles());
         };
         folder_.emplace("kestrix-windows");
@@ -56,14 +56,14 @@ protected:
     void TearDown() override {
         os::InstallUserKeyStore(nullptr);
         folder_.reset();
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
     }
 
     // Runs the whole program from start-up to its end; the session is what the user does
     // while the main loop runs (the windows exist only then). Returns the program's status.
     int RunProgram(const std::function<void()>& session = [] {}) {
         sessionRan_ = false;
-        forms::Memory().Session = [this, session] {
+        forms::memory::Memory().Session = [this, session] {
             sessionRan_ = true;
             session();
         };
@@ -107,7 +107,7 @@ protected:
     // Every message and error box shown so far, one line each.
     static std::vector<std::string> Boxes() {
         std::vector<std::string> lines;
-        for (const auto& box : forms::Memory().Boxes) lines.push_back(Describe(box.Caption, box.Text, box.Flags));
+        for (const auto& box : forms::memory::Memory().Boxes) lines.push_back(Describe(box.Caption, box.Text, box.Flags));
         return lines;
     }
     // Whether every box came up with the Settings store closed.
@@ -124,7 +124,7 @@ protected:
         return found != nullptr && found->UserClick();
     }
 
-    os::MemoryKeyStore keys_;
+    os::memory::MemoryKeyStore keys_;
     bool sessionRan_ = false;
     std::vector<std::size_t> openHandlesAtBoxes_;
 

@@ -60,7 +60,7 @@ TEST_F(ReadmeViewerTest, ASuccessfulLoadReplacesTypedTextAndAFailedOneKeepsIt) {
     EXPECT_EQ(shown, (std::vector<std::string>{"first\r\n", "typed"}));
     ASSERT_EQ(Boxes(), std::vector<std::string>{ErrorBox("Cannot open file readme.txt")});
     // The box comes before the viewer is on screen.
-    EXPECT_EQ(forms::Memory().Boxes[0].FormsOnScreen, std::vector<std::string>{"MapBox"});
+    EXPECT_EQ(forms::memory::Memory().Boxes[0].FormsOnScreen, std::vector<std::string>{"MapBox"});
 }
 
 TEST_F(ReadmeViewerTest, AModFolderThatCannotBeEnteredShowsNoOtherFoldersReadme) {

@@ -19,7 +19,7 @@ namespace Type = os::ValueType;
 
 // The reset's writes as the start-up reset lays them down: these names, in this order, and
 // only Weaponsstay, Instantpowerups and Spawnfurthest set to "1".
-const std::vector<os::MemoryKeyStore::Write> kExpectedReset = {
+const std::vector<os::memory::MemoryKeyStore::Write> kExpectedReset = {
     {"Nohealth", "0"},     {"Nopowerups", "0"},    {"Weaponsstay", "1"},       {"Nofallingdamage", "0"},
     {"Instantpowerups", "1"}, {"Samemap", "0"},    {"Teamsbyskin", "0"},       {"Teamsbymodel", "0"},
     {"Nofriendlyfire", "0"}, {"Forcerespawn", "0"}, {"Spawnfurthest", "1"},    {"Noarmour", "0"},
@@ -41,7 +41,7 @@ public:
     std::optional<RawValue> Peek(const std::string& name) override { return store_.Peek(name); }
 
 private:
-    os::MemoryKeyStore store_;
+    os::memory::MemoryKeyStore store_;
 };
 
 const BackendMaker kMemoryBackend{"Memory", [] { return std::make_unique<MemorySettingsBackend>(); }};
@@ -124,7 +124,7 @@ class SettingsStoreTest : public testing::Test {
 protected:
     void SetUp() override { os::InstallUserKeyStore(&store_); }
     void TearDown() override { os::InstallUserKeyStore(nullptr); }
-    os::MemoryKeyStore store_;
+    os::memory::MemoryKeyStore store_;
 };
 
 TEST_F(SettingsStoreTest, ResetIsOneOpeningOfTheKeyWithTheWritesInOrder) {
@@ -143,7 +143,7 @@ TEST_F(SettingsStoreTest, FailureAtTheNthWriteKeepsTheFirstNMinusOneAndReleasesT
         store_.FailAtWrite(nth);
         EXPECT_EQ(FailureOf(ResetGameplayValues),
                   "Failed to set data for '" + std::string(kExpectedReset[nth - 1].Name) + "'");
-        const std::vector<os::MemoryKeyStore::Write> before(kExpectedReset.begin(), kExpectedReset.begin() + nth - 1);
+        const std::vector<os::memory::MemoryKeyStore::Write> before(kExpectedReset.begin(), kExpectedReset.begin() + nth - 1);
         EXPECT_EQ(store_.Writes(), before);
         for (std::size_t i = nth - 1; i < kExpectedReset.size(); ++i)
             EXPECT_EQ(store_.Peek(kExpectedReset[i].Name), (RawValue{Type::String, "9"})) << kExpectedReset[i].Name;

@@ -15,7 +15,7 @@
 namespace kestrix::test {
 namespace {
 
-using forms::Memory;
+using forms::memory::Memory;
 
 class StartupTest : public ProgramTest {};
 
@@ -100,7 +100,7 @@ TEST_F(StartupTest, ASecondRunResetsTheGameplayValuesAndKeepsTheLocation) {
 // A failure while the windows are created: the error box alone, no window, no main loop.
 struct CreationFailureCase {
     const char* Label;
-    std::function<void(os::MemoryKeyStore&)> Arrange;
+    std::function<void(os::memory::MemoryKeyStore&)> Arrange;
     std::string Message;
 };
 
@@ -122,22 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, CreationFailureTest,
     ::testing::Values(
         CreationFailureCase{"ResetWrite",
-                            [](os::MemoryKeyStore& keys) { keys.FailSet(Value::Spawnfurthest); },
+                            [](os::memory::MemoryKeyStore& keys) { keys.FailSet(Value::Spawnfurthest); },
                             "Failed to set data for 'Spawnfurthest'"},
         CreationFailureCase{"LocationOfAnotherType",
-                            [](os::MemoryKeyStore& keys) {
+                            [](os::memory::MemoryKeyStore& keys) {
                                 keys.PutRaw(Value::Quakelocation, {os::ValueType::Dword, std::string("\x2a\0\0\0", 4)});
                             },
                             "Invalid data type for 'Quakelocation'"},
         CreationFailureCase{"GameplayLoad",
-                            [](os::MemoryKeyStore& keys) { keys.FailQuery(Value::Timebar); },
+                            [](os::memory::MemoryKeyStore& keys) { keys.FailQuery(Value::Timebar); },
                             "Failed to get data for 'Timebar'"}),
     [](const auto& info) { return std::string(info.param.Label); });
 
 TEST_F(StartupTest, AResetFailureKeepsTheWritesBeforeItAndCreatesNoLaterWindow) {
     keys_.FailAtWrite(5);
     RunProgram();
-    const std::vector<os::MemoryKeyStore::Write> firstFour(keys_.Writes().begin(), keys_.Writes().end());
+    const std::vector<os::memory::MemoryKeyStore::Write> firstFour(keys_.Writes().begin(), keys_.Writes().end());
     ASSERT_EQ(firstFour.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(firstFour[i].Name, kResetTable[i].Name);
     // The location dialog, created second, never ran its location check.

@@ -143,11 +143,11 @@ protected:
         // not be shows up in the snapshots.
         ASSERT_EQ(::chdir(MakeFolder("start").c_str()), 0);
         UseConfigFolder(MakeFolder("config"));
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
     }
     void TearDown() override {
         os::InstallUserKeyStore(nullptr);
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         if (previousXdg_) {
             ::setenv("XDG_CONFIG_HOME", previousXdg_->c_str(), 1);
         } else {
@@ -269,17 +269,17 @@ protected:
 
 private:
     Outcome RunHere(const Session& session, const std::function<void()>& beforeStart) {
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         Outcome outcome;
         outcome.Ran = true;
         Findings findings;
-        forms::Memory().Session = [&] {
+        forms::memory::Memory().Session = [&] {
             outcome.SessionRan = true;
             session(findings);
         };
         beforeStart();
         outcome.Status = RunKestrix();
-        for (const auto& box : forms::Memory().Boxes)
+        for (const auto& box : forms::memory::Memory().Boxes)
             outcome.Shown.push_back(Describe(box.Caption, box.Text, box.Flags));
         outcome.Findings = findings.Text();
         return outcome;

@@ -341,7 +341,7 @@ TEST_F(FaultLaunchTest, WhileLaunchesRunTheGameFolderChangesOnlyTheScript) {
                         int failed = 0;
                         for (int launch = 0; launch < kLaunches; ++launch) {
                             Launch();
-                            if (!forms::Memory().Boxes.empty()) ++failed;
+                            if (!forms::memory::Memory().Boxes.empty()) ++failed;
                         }
                         findings.Check("launches with a box", failed, 0);
                         ExitProgram(findings);

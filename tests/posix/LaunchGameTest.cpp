@@ -39,7 +39,7 @@ class LaunchGameTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         os::InstallUserKeyStore(&keys_);
         // Every program started here, as any user, writes its record into this folder.
         records_ = MakeFolder("records", 0777);
@@ -81,11 +81,11 @@ protected:
 
     // Records whether the store was closed when each box came up.
     void WatchBoxes() {
-        forms::Memory().OnBox = [this](const forms::ShownBox&) { openAtBox_.push_back(keys_.OpenHandles()); };
+        forms::memory::Memory().OnBox = [this](const forms::memory::ShownBox&) { openAtBox_.push_back(keys_.OpenHandles()); };
     }
 
     forms::TApplication app_;
-    os::MemoryKeyStore keys_;
+    os::memory::MemoryKeyStore keys_;
     std::vector<std::size_t> openAtBox_;
     std::string records_, game_, baseq2_, elsewhere_;
 };
@@ -99,7 +99,7 @@ TEST_F(LaunchGameTest, StartAndWaitReturnsAfterTheGameRanFromTheGameDirectory) {
     EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), DefaultLaunchScript());
     EXPECT_FALSE(Exists(elsewhere_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("elsewhere"));
-    EXPECT_TRUE(forms::Memory().Boxes.empty());  // the game's exit status 7 is no failure
+    EXPECT_TRUE(forms::memory::Memory().Boxes.empty());  // the game's exit status 7 is no failure
     EXPECT_EQ(os::CurrentFolder(), std::filesystem::canonical(game_).string());
     EXPECT_EQ(keys_.OpenHandles(), 0u);
 
@@ -128,12 +128,12 @@ TEST_F(LaunchGameTest, StartAndExitEndsTheLauncherWithStatusZero) {
 
 // Launches in the mode given, in a child for close-on-exit (a wrong start would end this
 // process), and reports the boxes shown and whether the store was closed before each.
-std::string LaunchAndDescribeBoxes(bool closeOnExit, const os::MemoryKeyStore& keys,
+std::string LaunchAndDescribeBoxes(bool closeOnExit, const os::memory::MemoryKeyStore& keys,
                                    const std::vector<std::size_t>& openAtBox) {
     const auto describe = [&] {
         std::string text;
-        for (std::size_t i = 0; i < forms::Memory().Boxes.size(); ++i) {
-            const auto& box = forms::Memory().Boxes[i];
+        for (std::size_t i = 0; i < forms::memory::Memory().Boxes.size(); ++i) {
+            const auto& box = forms::memory::Memory().Boxes[i];
             text += "[" + box.Text + "|" + box.Caption + "|" + std::to_string(box.Flags) + "|open " +
                     std::to_string(i < openAtBox.size() ? openAtBox[i] : 99) + "]";
         }
@@ -158,7 +158,7 @@ TEST_F(LaunchGameTest, GameThatCannotBeStartedIsReportedInBothModes) {
     StoreLocation(game_);
     for (const bool closeOnExit : {false, true}) {
         SCOPED_TRACE(closeOnExit ? "start and exit" : "start and wait");
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         openAtBox_.clear();
         WatchBoxes();
         std::filesystem::remove(game_ + "/quake2");
@@ -169,7 +169,7 @@ TEST_F(LaunchGameTest, GameThatCannotBeStartedIsReportedInBothModes) {
         EXPECT_EQ(ReadFileBytes(baseq2_ + "/kestrix.tmp"), DefaultLaunchScript());
 
         // Present but not executable: no process is created.
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         openAtBox_.clear();
         WatchBoxes();
         WriteFakeGame(game_, "game", 0644);
@@ -212,7 +212,7 @@ TEST_F(LaunchGameTest, NoUsableGameDirectoryWritesNothingAndStartsNothing) {
         if (c.Location) StoreLocation(*c.Location);
         for (const bool closeOnExit : {false, true}) {
             ASSERT_EQ(::chdir(elsewhere_.c_str()), 0);
-            forms::Memory().Reset();
+            forms::memory::Memory().Reset();
             openAtBox_.clear();
             WatchBoxes();
             EXPECT_EQ(LaunchAndDescribeBoxes(closeOnExit, keys_, openAtBox_), "[" + c.Shown + "|Error|0|open 0]");
@@ -238,8 +238,8 @@ TEST_F(LaunchGameTest, UnsafeMapIsRefusedBeforeAnythingIsWritten) {
     LaunchInputs inputs;
     inputs.MapBox = "q2dm1;quit";
     LaunchGame(inputs);
-    ASSERT_EQ(forms::Memory().Boxes.size(), 1u);
-    const auto& box = forms::Memory().Boxes[0];
+    ASSERT_EQ(forms::memory::Memory().Boxes.size(), 1u);
+    const auto& box = forms::memory::Memory().Boxes[0];
     EXPECT_EQ(box.Text,
               "Cannot launch: the map name contains \";\", which the game would read as a separate command.");
     EXPECT_EQ(box.Caption, "Error");
@@ -257,7 +257,7 @@ TEST_F(LaunchGameTest, FailedReadEndsTheLaunchBeforeAnything) {
     EXPECT_EQ(keys_.OpenHandles(), 0u);
     EXPECT_FALSE(Exists(baseq2_ + "/kestrix.tmp"));
     EXPECT_FALSE(Started("game"));
-    EXPECT_TRUE(forms::Memory().Boxes.empty());
+    EXPECT_TRUE(forms::memory::Memory().Boxes.empty());
 }
 
 TEST_F(LaunchGameTest, ReadOnlyBaseq2FailsToCreateTheScriptAndStartsNothing) {
@@ -272,7 +272,7 @@ TEST_F(LaunchGameTest, ReadOnlyBaseq2FailsToCreateTheScriptAndStartsNothing) {
             findings.Check("launch", FailureOf([&] { LaunchGame(Inputs(closeOnExit)); }),
                            "Cannot create file kestrix.tmp");
             findings.Check("store closed", keys.OpenHandles(), 0u);
-            findings.Check("boxes", forms::Memory().Boxes.size(), 0u);
+            findings.Check("boxes", forms::memory::Memory().Boxes.size(), 0u);
             findings.Check("current folder", os::CurrentFolder(), std::filesystem::canonical(baseq2).string());
         }
         return findings.Text();

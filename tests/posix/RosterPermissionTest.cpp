@@ -35,12 +35,12 @@ class RosterPermissionTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         os::InstallUserKeyStore(&keys_);
     }
     void TearDown() override {
         os::InstallUserKeyStore(nullptr);
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         TempDirTest::TearDown();
     }
 
@@ -48,10 +48,10 @@ protected:
     // boxes shown, as "caption | text".
     std::vector<std::string> RunWithLocation(const std::string& location, const std::function<void()>& session) {
         keys_.PutRaw(Value::Quakelocation, {os::ValueType::String, location});
-        forms::Memory().Session = session;
+        forms::memory::Memory().Session = session;
         RunKestrix();
         std::vector<std::string> boxes;
-        for (const auto& box : forms::Memory().Boxes) boxes.push_back(box.Caption + " | " + box.Text);
+        for (const auto& box : forms::memory::Memory().Boxes) boxes.push_back(box.Caption + " | " + box.Text);
         return boxes;
     }
     static void Edit(const std::string& text) {
@@ -66,7 +66,7 @@ protected:
         return names;
     }
 
-    os::MemoryKeyStore keys_;
+    os::memory::MemoryKeyStore keys_;
 };
 
 struct ReadOnlyCase {

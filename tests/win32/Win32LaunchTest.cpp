@@ -48,7 +48,7 @@ std::string FakeGame() {
 
 std::string DescribeBoxes() {
     std::string text;
-    for (const auto& box : forms::Memory().Boxes)
+    for (const auto& box : forms::memory::Memory().Boxes)
         text += " [" + box.Text + "|" + box.Caption + "|" + std::to_string(box.Flags) + "]";
     return text;
 }
@@ -59,7 +59,7 @@ TEST(Win32LaunchChild, Run) {
     const char* action = std::getenv(kChildAction);
     const char* report = std::getenv(kChildReport);
     if (action == nullptr || report == nullptr) GTEST_SKIP() << "runs as the child of Win32LaunchTest only";
-    forms::Memory().Reset();
+    forms::memory::Memory().Reset();
     forms::TApplication app;
     std::string text;
     if (std::string(action) == "launch") {
@@ -85,7 +85,7 @@ protected:
         TempFolderTest::SetUp();
         win32test::BeginOnThrowawayRegistry();
         if (IsSkipped() || HasFatalFailure()) return;
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
         game_ = MakeFolder("game");
         baseq2_ = MakeFolder("game\\baseq2");
         elsewhere_ = MakeFolder("elsewhere");
@@ -256,7 +256,7 @@ TEST_F(Win32LaunchTest, APlantedLinkAtTheScriptIsReplacedAndAnUnwritableScriptSt
         win32test::WriteFileBytes(users, kUsers);
         c.Plant(script);
         if (HasFatalFailure()) return;
-        forms::Memory().Reset();
+        forms::memory::Memory().Reset();
 
         EXPECT_EQ(test::FailureOf([] { LaunchGame(LaunchInputs{}); }), c.Failure ? c.Failure : "(no failure)");
         EXPECT_EQ(ReadFileBytes(users), kUsers);
