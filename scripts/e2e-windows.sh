@@ -294,6 +294,14 @@ type_text "Kestrix for Morvanel v1.1" q2dm1
 focused_control "Kestrix for Morvanel v1.1"
 [ "$FOCUS_TEXT" = q2dm1 ] || fail "typing over the selected map gives \"$FOCUS_TEXT\""
 
+step "Alt+Down drops the map list only: one Escape closes it"
+map_dropped() { probe state "Kestrix for Morvanel v1.1" | awk -F'|' '$1 == "ComboBox" { print $6 }'; }
+click_control "Kestrix for Morvanel v1.1" MapBox 46 10
+keys "Kestrix for Morvanel v1.1" alt+Down
+[ "$(map_dropped)" = 1 ] || fail "Alt+Down left the map list closed"
+keys "Kestrix for Morvanel v1.1" Escape
+[ "$(map_dropped)" = 0 ] || fail "one Escape after Alt+Down left the map list open: Alt's release entered the menu bar"
+
 step "custom maps"
 tick "Kestrix for Morvanel v1.1" Custommapbox
 click_control "Kestrix for Morvanel v1.1" MapBox 46 10  # into the map field

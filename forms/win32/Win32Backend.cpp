@@ -230,6 +230,23 @@ void Win32Backend::HideForm(TForm& form) {
     if (previous && IsWindow(previous) && IsWindowVisible(previous)) SetActiveWindow(previous);
 }
 
+// A lone Alt press and release enters the menu bar. The system tells a lone Alt from a chord by
+// the keys its default handling sees, but a control that takes the chord's key itself (the combo
+// box's Alt+Down) hides it; so the chord is noted here, where every key passes.
+bool Win32Backend::SwallowsAltRelease(const MSG& msg) {
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    const bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (down && msg.wParam == VK_MENU) {
+        if (!(msg.lParam & (1L << 30))) altChord_ = false;  // a first press, not a repeat
+    } else if (down && (GetKeyState(VK_MENU) & 0x8000)) {
+        altChord_ = true;
+    } else if (up && msg.wParam == VK_MENU && altChord_) {
+        altChord_ = false;
+        return true;
+    }
+    return false;
+}
+
 bool Win32Backend::Pump() {
     MSG msg;
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -240,6 +257,7 @@ bool Win32Backend::Pump() {
         return false;
     }
     if (got < 0) return false;
+    if (SwallowsAltRelease(msg)) return true;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
     if (FormWindow* form = FormOf(root)) {
         if (msg.message == WM_SYSCHAR) {

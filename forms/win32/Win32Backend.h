@@ -62,6 +62,7 @@ private:
     void Start();
     // Dispatches one message; false when the queue has been told to quit.
     bool Pump();
+    bool SwallowsAltRelease(const MSG& msg);
 
     struct ModalRun {
         TForm* form = nullptr;
@@ -74,6 +75,8 @@ private:
     bool started_ = false;
     bool terminated_ = false;
     bool hintsOn_ = false;
+    // Another key went down while Alt was held: Alt's release then opens no menu.
+    bool altChord_ = false;
     forms::win32::Scale scale_;
     HINSTANCE instance_ = nullptr;
     HWND application_ = nullptr;
