@@ -186,8 +186,17 @@ protected:
     Outcome Run(
         const Session& session, RunAs how = RunAs::ThisProcess, const std::function<void()>& beforeStart = [] {}) {
         if (how == RunAs::ThisProcess) return RunHere(session, beforeStart);
-        const auto child = testsupport::RunInChild([&] { return Encode(RunHere(session, beforeStart)); },
-                                                   how == RunAs::Unprivileged, childTimeout_);
+        return FinishRun(StartRun(session, how, beforeStart));
+    }
+    // Run in a child, in two halves, so that several children can run at once: start them all
+    // before any thread of this process does (see testsupport::StartChild), then finish each.
+    testsupport::StartedChild StartRun(
+        const Session& session, RunAs how, const std::function<void()>& beforeStart = [] {}) {
+        return testsupport::StartChild([&] { return Encode(RunHere(session, beforeStart)); },
+                                       how == RunAs::Unprivileged, childTimeout_);
+    }
+    Outcome FinishRun(const testsupport::StartedChild& started) const {
+        const auto child = testsupport::FinishChild(started);
         Outcome outcome;
         if (child.Ran && child.ExitStatus == 0 && child.Report.empty()) {
             outcome.Ran = outcome.Vanished = outcome.SessionRan = true;

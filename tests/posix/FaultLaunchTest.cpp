@@ -321,6 +321,18 @@ TEST_F(FaultLaunchTest, WhileLaunchesRunTheGameFolderChangesOnlyTheScript) {
         WriteFileBytes(script, "old script\n");
         IgnoreInSnapshots(kScript);
         const Snapshot before = TakeSnapshot();
+        const Session launches = [&](Findings& findings) {
+            int failed = 0;
+            for (int launch = 0; launch < kLaunches; ++launch) {
+                Launch();
+                if (!forms::memory::Memory().Boxes.empty()) ++failed;
+            }
+            findings.Check("launches with a box", failed, 0);
+            ExitProgram(findings);
+        };
+        // Every copy is forked before the flipper's thread starts (see testsupport::StartChild).
+        std::vector<testsupport::StartedChild> started;
+        for (int i = 0; i < c.Copies; ++i) started.push_back(StartRun(launches, RunAs::Child));
         std::atomic<bool> running{true};
         std::thread flipper([&] {
             const std::string aside = baseq2 + "/flip";
@@ -332,24 +344,12 @@ TEST_F(FaultLaunchTest, WhileLaunchesRunTheGameFolderChangesOnlyTheScript) {
                 ::rename(aside.c_str(), script.c_str());  // and a file again
             }
         });
-        std::vector<Outcome> outcomes(static_cast<std::size_t>(c.Copies));
-        std::vector<std::thread> copies;
-        for (int i = 0; i < c.Copies; ++i) {
-            copies.emplace_back([&, i] {
-                outcomes[static_cast<std::size_t>(i)] = Run(
-                    [&](Findings& findings) {
-                        int failed = 0;
-                        for (int launch = 0; launch < kLaunches; ++launch) {
-                            Launch();
-                            if (!forms::memory::Memory().Boxes.empty()) ++failed;
-                        }
-                        findings.Check("launches with a box", failed, 0);
-                        ExitProgram(findings);
-                    },
-                    RunAs::Child);
-            });
+        std::vector<Outcome> outcomes(started.size());
+        std::vector<std::thread> finishers;
+        for (std::size_t i = 0; i < started.size(); ++i) {
+            finishers.emplace_back([&, i] { outcomes[i] = FinishRun(started[i]); });
         }
-        for (auto& copy : copies) copy.join();
+        for (auto& finisher : finishers) finisher.join();
         running = false;
         flipper.join();
         for (const auto& outcome : outcomes) {

@@ -79,27 +79,41 @@ struct ChildOutcome {
     int ExitStatus = -1;     // the child's exit status (-1 when it did not exit normally)
 };
 
-// Runs the body in a forked child, so that it may change what the process is (its user,
+// A child that StartChild forked and FinishChild waits for.
+struct StartedChild {
+    pid_t Pid = -1;
+    int Report = -1;           // the read end of the child's report
+    unsigned Timeout = 0;
+    std::string Why;           // not empty: no child was started
+};
+
+constexpr int kChildCannotRun = 77;
+
+// Forks a child that runs the body, so that it may change what the process is (its user,
 // its limits) or end it. The body returns a description of what went wrong, or the empty
 // text; gtest assertions do not reach across the fork. With dropPrivileges the child runs
 // as uid/gid 65534 when this process is root: root writes through read-only modes, so a
 // permission case run as root proves nothing. A child still running after timeoutSeconds (0:
-// no limit) is ended by SIGALRM and reported as having hung.
-inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dropPrivileges = false,
+// no limit) is ended by SIGALRM and reported as having hung. Fork only while no other thread
+// of this process runs: a child forked while another thread holds a lock of the allocator
+// (AddressSanitizer's has no fork handler) waits for it forever.
+inline StartedChild StartChild(const std::function<std::string()>& body, bool dropPrivileges = false,
                                unsigned timeoutSeconds = 0) {
-    constexpr int kCannotRun = 77;
-    ChildOutcome outcome;
+    StartedChild started;
+    started.Timeout = timeoutSeconds;
     int report[2];
-    if (::pipe(report) != 0) {
-        outcome.Why = std::string("pipe: ") + std::strerror(errno);
-        return outcome;
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        started.Why = std::string("pipe: ") + std::strerror(errno);
+        return started;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        outcome.Why = std::string("fork: ") + std::strerror(errno);
-        return outcome;
+    started.Pid = ::fork();
+    if (started.Pid < 0) {
+        started.Why = std::string("fork: ") + std::strerror(errno);
+        ::close(report[0]);
+        ::close(report[1]);
+        return started;
     }
-    if (child == 0) {
+    if (started.Pid == 0) {
         ::close(report[0]);
         if (timeoutSeconds > 0) ::alarm(timeoutSeconds);
         std::string text;
@@ -107,7 +121,7 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dr
         if (dropPrivileges && ::geteuid() == 0 &&
             (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0)) {
             text = std::string("cannot drop to uid 65534: ") + std::strerror(errno);
-            status = kCannotRun;
+            status = kChildCannotRun;
         } else {
             try {
                 text = body();
@@ -115,33 +129,50 @@ inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dr
                 text = std::string("unexpected exception: ") + error.what();
             }
         }
-        if (::write(report[1], text.data(), text.size()) < 0) status = kCannotRun;
+        if (::write(report[1], text.data(), text.size()) < 0) status = kChildCannotRun;
         ::_exit(status);
     }
+    // Closed at once, so that a child forked next holds no copy that would keep this one open.
     ::close(report[1]);
+    started.Report = report[0];
+    return started;
+}
+
+// Reads the child's report until it ends, then waits for it.
+inline ChildOutcome FinishChild(const StartedChild& started) {
+    ChildOutcome outcome;
+    if (!started.Why.empty()) {
+        outcome.Why = started.Why;
+        return outcome;
+    }
     char buffer[4096];
     ssize_t got;
-    while ((got = ::read(report[0], buffer, sizeof buffer)) != 0) {
+    while ((got = ::read(started.Report, buffer, sizeof buffer)) != 0) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) break;
         outcome.Report.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(report[0]);
+    ::close(started.Report);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (::waitpid(started.Pid, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && timeoutSeconds > 0) {
-        outcome.Why = "hung: still running after " + std::to_string(timeoutSeconds) + " s";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && started.Timeout > 0) {
+        outcome.Why = "hung: still running after " + std::to_string(started.Timeout) + " s";
         return outcome;
     }
-    if (outcome.ExitStatus == kCannotRun) {
+    if (outcome.ExitStatus == kChildCannotRun) {
         outcome.Why = outcome.Report;
         outcome.Report.clear();
         return outcome;
     }
     outcome.Ran = true;
     return outcome;
+}
+
+inline ChildOutcome RunInChild(const std::function<std::string()>& body, bool dropPrivileges = false,
+                               unsigned timeoutSeconds = 0) {
+    return FinishChild(StartChild(body, dropPrivileges, timeoutSeconds));
 }
 
 inline ChildOutcome RunUnprivileged(const std::function<std::string()>& body) { return RunInChild(body, true); }
