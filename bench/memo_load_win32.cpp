@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/win32_now.h"
 #include "forms/win32/Win32MemoText.h"
 
 namespace {
-
-double Now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 // Lines as long as a readme's paragraphs, so both fields wrap them, with 8-bit bytes in them.
 std::string Text(std::size_t bytes) {

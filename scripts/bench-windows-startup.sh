@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of kestrix.exe under wine to its first painted launcher window, side by side with a bare Win32
 # program showing the same controls, in a warm wine session; the time from a polite close to the end;
-# the shipped size; the memo's 1 MB load.
+# the shipped size; the memo's 1 MB load; the map list's sort.
 # Usage: scripts/bench-windows-startup.sh [BUILD_DIR] [RUNS]   (defaults build/windows, 21)
 set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
 cd "$(dirname "$0")/.."
@@ -28,6 +28,8 @@ i686-w64-mingw32-gcc -O2 -s -static -mwindows -o "$out/bare_win32.exe" bench/bar
   -lcomctl32 -lgdi32 -luser32
 i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -I. -o "$out/memo_load.exe" bench/memo_load_win32.cpp \
   forms/win32/Win32MemoText.cpp forms/MemoModel.cpp text/TextLines.cpp -lgdi32 -luser32
+i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -I. -o "$out/map_sort.exe" bench/map_sort_win32.cpp \
+  os/win32/*.cpp os/*.cpp text/*.cpp -ladvapi32
 
 export WINEARCH=win32 WINEPREFIX=$root/$out/prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 # Debian's wineserver leaves a wine-XXXXXX folder in TMPDIR: one of our own, removed at the end.
@@ -90,3 +92,4 @@ echo "  kestrix.exe         $(cut -d' ' -f2 "$out/kestrix.txt" | median) ms"
 echo "size of the shipped kestrix.exe: $(stat -c %s "$build/kestrix.exe") bytes" \
   "(bare program: $(stat -c %s "$out/bare_win32.exe") bytes)"
 timeout 300 wine "$out/memo_load.exe" | tr -d '\r'
+timeout 300 wine "$out/map_sort.exe" | tr -d '\r'

@@ -2,8 +2,10 @@
 #include "os/win32/Win32Api.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "os/Failure.h"
@@ -408,13 +410,41 @@ int ListCurrentFolder(const std::string&, const std::string& extension, std::vec
     return error == ERROR_NO_MORE_FILES ? 0 : static_cast<int>(error);
 }
 
+namespace {
+
+// CompareStringA's order, names it finds equal (or cannot compare) by their bytes.
+bool BeforeForTheUser(const std::string& a, const std::string& b) {
+    const int order = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                                       b.c_str(), static_cast<int>(b.size()));
+    return order == CSTR_LESS_THAN || ((order == CSTR_EQUAL || order == 0) && a < b);
+}
+
+// The key whose byte order is CompareStringA's order under the same flags.
+bool SortKeyOf(const std::string& name, std::string& key) {
+    const int length = static_cast<int>(name.size());
+    const int size = ::LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, name.c_str(), length,
+                                    nullptr, 0);
+    if (size <= 0) return false;
+    key.resize(static_cast<std::size_t>(size));
+    return ::LCMapStringA(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, name.c_str(), length, &key[0],
+                          size) == size;
+}
+
+}  // namespace
+
 void SortWithoutRegardToCase(std::vector<std::string>& names) {
-    // As a sorted list box orders its items for the user; names it finds equal by their bytes.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int order = ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
-                                           b.c_str(), static_cast<int>(b.size()));
-        return order == CSTR_LESS_THAN || ((order == CSTR_EQUAL || order == 0) && a < b);
-    });
+    // As a sorted list box orders its items for the user. Keys made once a name: comparing
+    // 100,000 names through CompareStringA weighs each name some thirty times.
+    std::vector<std::pair<std::string, std::string>> keyed(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!SortKeyOf(names[i], keyed[i].first)) {
+            std::sort(names.begin(), names.end(), BeforeForTheUser);  // a name without a key: compare as ever
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) keyed[i].second = std::move(names[i]);
+    std::sort(keyed.begin(), keyed.end());  // equal keys: the names' bytes decide
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
 }  // namespace os

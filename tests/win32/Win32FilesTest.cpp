@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -347,6 +348,43 @@ TEST_F(Win32FilesTest, MapNamesSortAsTheUsersLocaleOrdersThemIgnoringCase) {
     std::vector<std::string> names = {"zed", "\xe9" "chec", "map", "eagle", "Fort", "a-c", "ab", "Map"};
     os::SortWithoutRegardToCase(names);
     EXPECT_EQ(names, (std::vector<std::string>{"ab", "a-c", "eagle", "\xe9" "chec", "Fort", "Map", "map", "zed"}));
+}
+
+TEST_F(Win32FilesTest, MapNamesSortInCompareStringsOrderWhateverTheirCharacters) {
+    // Every pair of the sorted list as CompareStringA orders it ignoring case, ties by bytes:
+    // case-only differences, digits, word-sort punctuation, Windows-1252 letters, ligatures,
+    // ignorable and undefined bytes, UTF-8 read as 8-bit text, names that compare equal.
+    const std::vector<std::string> table = {
+        "MAP.bsp", "map.bsp", "Map.bsp", "mAp.bsp", "map", "map.BSP", "q2dm1", "q2dm10", "q2dm2", "q2dm02",
+        "Q2DM1", "1", "01", "10", "9", "a-c", "ac", "a_c", "a'c", "a c", "a.c", "-ac", "'ac", "~t", "!x", "#1",
+        "$a", "[a]", "{a}", "a+b", "a=b", "co-op", "coop", "co--op", "\xe9" "chec", "\xc9" "cran", "echec",
+        "Echec", "\xe6" "on", "aeon", "AEon", "\xdf", "ss", "SS", "\x9c" "uvre", "oeuvre", "\xff", "y", "\x80",
+        "\xa0" "a", "a\xad" "b", "ab", "\x81" "x", "\x8d" "x", "x", "\xb2", "2", "\xbd", "\xc3\xa9" "cho", "\xc3\x89" "cho",
+        "\xe0" "a", "a\xe0", "\xf1", "n", "\xd1", "\x8a" "a", "sa", "\xfe", "th", "\xf0", "d", "z", "Z"};
+    auto order = [](const std::string& a, const std::string& b) {
+        return ::CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+                                b.c_str(), static_cast<int>(b.size()));
+    };
+    int ties = 0;
+    for (int start = 0; start < 2; ++start) {
+        std::vector<std::string> names = table;
+        if (start == 1) std::reverse(names.begin(), names.end());
+        os::SortWithoutRegardToCase(names);
+        auto expected = table;
+        std::sort(expected.begin(), expected.end());
+        auto got = names;
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, expected) << "the sort lost or made names";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (std::size_t j = i + 1; j < names.size(); ++j) {
+                const int o = order(names[i], names[j]);
+                if (o == CSTR_EQUAL) ++ties;
+                EXPECT_TRUE(o == CSTR_LESS_THAN || (o == CSTR_EQUAL && names[i] < names[j]))
+                    << "\"" << names[i] << "\" before \"" << names[j] << "\": CompareStringA says " << o;
+            }
+        }
+    }
+    EXPECT_GT(ties, 0) << "no names in the table compare equal";
 }
 
 }  // namespace
