@@ -248,13 +248,15 @@ protected:
     void IgnoreInSnapshots(const std::string& relative) { ignored_.push_back(Dir() + "/" + relative); }
 
     // A stand-in for the game: records its arguments and its folder in records/<record>,
-    // runs the extra shell lines, and exits with the status.
+    // runs the extra shell lines, and exits with the status. Each game writes its own part
+    // file, so games started at once by two copies do not take each other's.
     void WriteFakeGame(const std::string& gameFolder, const std::string& record = "game", int status = 0,
                        const std::string& extra = "", mode_t mode = 0755) const {
         const std::string path = records_ + "/" + record;
+        const std::string part = path + ".part.$$";
         WriteFileBytes(gameFolder + "/quake2",
-                       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd -P; } > '" + path + ".part' && mv '" + path +
-                           ".part' '" + path + "'\n" + extra + "exit " + std::to_string(status) + "\n",
+                       "#!/bin/sh\n{ printf '%s\\n' \"$0\" \"$@\"; pwd -P; } > \"" + part + "\" && mv \"" + part +
+                           "\" '" + path + "'\n" + extra + "exit " + std::to_string(status) + "\n",
                        mode);
     }
     std::string RecordsFolder() const { return records_; }
