@@ -41,11 +41,15 @@ enum class ReadStatus {
 };
 
 // Which file a name led to, taken from the open file: POSIX the device and inode, Windows the
-// volume serial number and file index. Two names lead to one file when their identities match.
+// volume serial number and file index; Birth, where the system keeps it, tells a file from a
+// later one given the same number (0: not kept). Two names lead to one file when they match.
 struct FileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t Index = 0;
-    bool operator==(const FileIdentity& other) const { return Volume == other.Volume && Index == other.Index; }
+    std::uint64_t Birth = 0;
+    bool operator==(const FileIdentity& other) const {
+        return Volume == other.Volume && Index == other.Index && Birth == other.Birth;
+    }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 

@@ -138,6 +138,22 @@ FileIdentity IdentityOf(const struct stat& info) {
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+// The identity of what stat found, with the inode's birth where the file system keeps it:
+// ext4 gives a freed inode's number to the next file made (a second replace gets the number
+// of the file before the first), so the number alone would take another copy's newer file
+// for the one read. A birth not found, or of another inode by now, stays 0 and matches none.
+FileIdentity IdentityAt(int folder, const char* name, int flags, const struct stat& info) {
+    FileIdentity identity = IdentityOf(info);
+#ifdef STATX_BTIME
+    struct statx extra;
+    if (::statx(folder, name, flags, STATX_INO | STATX_BTIME, &extra) == 0 && (extra.stx_mask & STATX_BTIME) != 0 &&
+        extra.stx_ino == static_cast<std::uint64_t>(info.st_ino)) {
+        identity.Birth = static_cast<std::uint64_t>(extra.stx_btime.tv_sec) * 1000000000u + extra.stx_btime.tv_nsec;
+    }
+#endif
+    return identity;
+}
+
 // Removes the temporaries of writers that died before their rename. A live writer holds an
 // flock on its temporary from before the temporary has a name until the rename, so it is left
 // alone. Only regular files are opened, never through a link, and the work is bounded.
@@ -272,10 +288,12 @@ private:
 };
 
 // Whether what the name leads to in the folder now is what the rule expects.
-bool AsExpected(const ReplaceRule& rule, bool exists, const struct stat& info) {
+bool AsExpected(const ReplaceRule& rule, bool exists, const struct stat& info, int folder, const std::string& base) {
     switch (rule.Expect) {
     case Expected::Absent: return !exists;
-    case Expected::SameFile: return exists && S_ISREG(info.st_mode) && IdentityOf(info) == rule.Identity;
+    case Expected::SameFile:
+        return exists && S_ISREG(info.st_mode) &&
+               IdentityAt(folder, base.c_str(), AT_SYMLINK_NOFOLLOW, info) == rule.Identity;
     default: return true;
     }
 }
@@ -320,7 +338,7 @@ FileContents TryReadWholeFile(const std::string& name, std::uint64_t limit) {
     if (::fstat(file.Get(), &info) != 0) return fail(ReadStatus::OpenFailed, errno);
     if (!S_ISREG(info.st_mode)) return fail(ReadStatus::NotAFile, 0);
     if (static_cast<std::uint64_t>(info.st_size) > limit) return fail(ReadStatus::TooLarge, 0);
-    result.Identity = IdentityOf(info);
+    result.Identity = IdentityAt(file.Get(), "", AT_EMPTY_PATH, info);
 
     result.Bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
@@ -353,7 +371,9 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
 
     struct stat old;
     bool exists = ::fstatat(folder.Get(), base.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (rule.Expect == Expected::SameFile && !AsExpected(rule, exists, old)) throw FileChanged(rule.Changed);
+    if (rule.Expect == Expected::SameFile && !AsExpected(rule, exists, old, folder.Get(), base)) {
+        throw FileChanged(rule.Changed);
+    }
     // A new file is made where nothing is, never through a link to nowhere: another user who
     // may write the folder could aim it at a file of this user's that does not exist yet.
     if (rule.Expect == Expected::Absent && target != name && !exists) throw FileChanged(rule.Changed);
@@ -370,7 +390,7 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
     if (::fstat(folder.Get(), &folderInfo) != 0 || !Writable(folder.Get(), ".", folderInfo, W_OK | X_OK)) {
         throw Failure(rule.CannotCreate);
     }
-    if (!AsExpected(rule, exists, old)) throw FileChanged(rule.Changed);
+    if (!AsExpected(rule, exists, old, folder.Get(), base)) throw FileChanged(rule.Changed);
 
     RemoveLeftoverTemporaries(folder.Get(), base);
     const mode_t mode = exists ? (old.st_mode & 07777) : rule.PrivateWhenNew ? 0600 : (0666 & ~CurrentUmask());
@@ -398,7 +418,7 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
     }
     // The rename itself reaches the disk with the folder; a failure here loses nothing old.
     ::fsync(folder.Get());
-    return IdentityOf(made);
+    return IdentityAt(temporary.Get(), "", AT_EMPTY_PATH, made);
 }
 
 namespace {

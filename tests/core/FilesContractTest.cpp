@@ -249,6 +249,21 @@ TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
         fs::remove(kName);
         return Link(backend, "victim", kName);
     };
+    // Replaced again and again, as a second copy saving twice does, until the file system gives
+    // the name a file under the number of the one read (ext4 does at the second replace).
+    const auto numberGivenAgain = [&backend] {
+        if (!backend.TellsNumbersGivenAgain) return false;
+        os::FileIdentity read;
+        ReadWholeFileWithIdentity(read);
+        for (int replaces = 0; replaces < 64; ++replaces) {
+            Put("other", "another's");
+            fs::rename("other", kName);
+            os::FileIdentity now;
+            ReadWholeFileWithIdentity(now);
+            if (now.Volume == read.Volume && now.Index == read.Index) return true;
+        }
+        return false;  // this file system gives no number again so soon
+    };
     const auto nothing = [] { return true; };
     const auto removed = [] { return fs::remove(kName); };
     const ExpectRow rows[] = {
@@ -256,6 +271,8 @@ TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
         {"rewritten in place", false, os::Expected::SameFile, [] { Put(kName, "edited"); return true; }, "",
          "x.cfg='new' t.cfg=-"},
         {"replaced by another file", false, os::Expected::SameFile, replacedByAnother, "changed",
+         "x.cfg='another's' t.cfg=-"},
+        {"replaced by another file under the same number", false, os::Expected::SameFile, numberGivenAgain, "changed",
          "x.cfg='another's' t.cfg=-"},
         {"removed", false, os::Expected::SameFile, removed, "changed", "x.cfg=- t.cfg=-"},
         {"made a link to another file", false, os::Expected::SameFile, linkSwitched, "changed",

@@ -393,7 +393,9 @@ namespace kestrix::test {
 namespace {
 
 // No FIFOs or devices among a wine prefix's files, and a folder's read-only attribute keeps nothing out.
-const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr};
+// Under wine the file index is the host's inode number, which ext4 gives again, and the
+// creation time the host's change time; Windows' own index carries a sequence number.
+const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr, false};
 
 INSTANTIATE_TEST_SUITE_P(Win32, FilesContractTest, testing::Combine(testing::Values(kWin32Files),
                                                                     testing::ValuesIn(FilesRows())),
