@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End to end on Windows: kestrix.exe under 32-bit wine in a private Xvfb, driven with xdotool as a user drives it.
-# Usage: scripts/e2e-windows.sh [BUILD_DIR]   (default build/windows; kestrix.exe is built when missing)
+# Usage: scripts/e2e-windows.sh [BUILD_DIR]   (default build/windows; kestrix.exe is built there first)
 # Screenshots of every window, at 96 and 144 DPI, go to build/e2e-windows/; a failing step adds one.
 set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
 cd "$(dirname "$0")/.."
@@ -11,11 +11,13 @@ out=build/e2e-windows
 DRIVER_HOST=wine
 source tests/e2e/driver.sh
 
-if [ ! -f "$build/kestrix.exe" ]; then
+if [ ! -f "$build/build.ninja" ]; then
   # Tests on, as the Windows stage has them: a cached "off" would leave that stage with none to run.
   cmake --preset windows -B "$build"
-  cmake --build "$build" --target kestrix
 fi
+# Always brought up to date (nothing to do after the Windows stage): an older kestrix.exe would
+# be another program, whose owners and focus this run would then report.
+cmake --build "$build" --target kestrix
 exe=$root/$build/kestrix.exe
 
 rm -rf "$out"
@@ -119,22 +121,33 @@ driver_ready() { probe answers "$1"; }
 transient_for() { xprop -id "$1" WM_TRANSIENT_FOR 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p'; }
 x_id() { printf '0x%x' "$(wait_window "$1" 15)"; }
 
+# The window manager's windows, bottom to top.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+# Window $1 (an X id) is owned by $2 and is the topmost of the window manager's windows.
+owned_on_top() {
+  local order
+  order=$(stacking)
+  [ "$(transient_for "$1")" = "$2" ] && [[ " $order " == *" $2 "*" "* ]] && [ "${order##* }" = "$1" ]
+}
+managed() { [[ " $(stacking) " == *" $1 "* ]]; }
+
 # The window with this caption is owned by the one that opened it, stays above it and has the
-# keyboard; the launcher is owned by none and has its taskbar entry.
+# keyboard; the launcher is owned by none and has its taskbar entry. Each is read once the
+# window manager has settled it, not after a set time.
 expect_owner() {
-  local id owner stacking
+  local id owner
   id=$(x_id "$1")
-  owner=$(transient_for "$id")
-  [ "$owner" = "$(x_id "$2")" ] || fail "\"$1\" is owned by ${owner:-nothing}, not by \"$2\""
-  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  [[ " $stacking " == *" $(x_id "$2") "*" "* ]] && [ "${stacking##* }" = "$id" ] ||
-    fail "\"$1\" is not the topmost window: $stacking"
+  owner=$(x_id "$2")
+  wait_until 10 owned_on_top "$id" "$owner" ||
+    fail "\"$1\" ($id) is owned by $(transient_for "$id"), not by \"$2\" ($owner), or is not on top: $(stacking)"
   wait_until 10 sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -q '$id'" || fail "\"$1\" is not the active window"
 }
 expect_on_taskbar() {
-  local id
+  local id owner
   id=$(x_id "$1")
-  [ -z "$(transient_for "$id")" ] || fail "\"$1\" is owned by $(transient_for "$id")"
+  wait_until 10 managed "$id" || fail "the window manager never took \"$1\" ($id)"
+  owner=$(transient_for "$id")
+  [ -z "$owner" ] || fail "\"$1\" is owned by $owner ($(xprop -id "$owner" WM_NAME | sed 's/.*= //'))"
   ! xprop -id "$id" _NET_WM_STATE | grep -q SKIP_TASKBAR || fail "\"$1\" has no taskbar entry"
 }
 
