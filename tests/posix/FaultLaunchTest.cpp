@@ -283,6 +283,27 @@ TEST_F(FaultLaunchTest, StartAndWaitReturnsWhenAGameThatKeepsRunningEnds) {
     EXPECT_FALSE(returnedWhileRunning);
 }
 
+// Two players of one game folder: the other one's last script, closed to this player by the
+// usual umask, is replaced by this player's launch, and the game starts.
+TEST_F(FaultLaunchTest, AnotherPlayersScriptInASharedGameFolderIsReplaced) {
+    const std::string baseq2 = game_ + "/baseq2";
+    ::chmod(baseq2.c_str(), 0777);
+    WriteFileBytes(PathOf(kScript), "the other player's script\r\n", 0644);
+    GiveToUnprivileged(Dir() + "/config");
+    const Snapshot before = TakeSnapshot();
+    const Outcome outcome = Run(
+        [](Findings& findings) {
+            Launch();
+            ExitProgram(findings);
+        },
+        RunAs::Unprivileged);
+    ASSERT_TRUE(outcome.Ran) << outcome.Why;
+    EXPECT_EQ(outcome.Findings, "");
+    EXPECT_EQ(outcome.Shown, Boxes{});
+    EXPECT_TRUE(Started());
+    EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kScript});
+}
+
 struct MeanwhileCase {
     const char* Label;
     int Copies;       // copies of the program launching at once from the one game folder
