@@ -55,7 +55,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
-    forms::win32::RegisterMemoClass(GetModuleHandleA(nullptr));
+    forms::win32::RegisterMemoClass(GetModuleHandleA(nullptr), [](const std::function<void()>& action) { action(); });
     HWND parent = CreateWindowExA(0, "STATIC", "memo bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 260,
                                   nullptr, nullptr, nullptr, nullptr);
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

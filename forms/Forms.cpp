@@ -319,6 +319,11 @@ void TMemo::LoadFromFile(const std::string& name, os::FileIdentity* read) {
     if (read != nullptr) *read = identity;
 }
 
+void TMemo::UserExceededCapacity() {
+    if (!AcceptsInput()) return;
+    Fire([] { throw os::Failure(kTooLong); });
+}
+
 void TMemo::TakeText(std::string text, bool cut) {
     utf8_ = text::IsValidUtf8(text);
     unencodable_.clear();

@@ -333,6 +333,9 @@ public:
     // When read is given it receives the identity of the file read, for a caller that
     // writes it back.
     void LoadFromFile(const std::string& name, os::FileIdentity* read = nullptr);
+    // The user's edit (a paste, a keystroke) would take the text past Capacity: the widget
+    // refused it, and the error box says "Text exceeds memo capacity".
+    void UserExceededCapacity();
     // Whether the last load cut the file's text at a zero byte; cleared when the text is
     // emptied (edits keep it, since the part after the zero byte is still missing).
     bool CutAtZeroByte() const { return cutAtZero_; }

@@ -77,6 +77,7 @@ public:
     bool Insert(std::string_view text);
     // Goes back to the text and selection before the last step; a second Undo redoes it.
     bool Undo();
+    bool CanUndo() const { return hasUndo_ && !ReadOnly; }
 
 private:
     bool Lead(std::size_t pos) const;

@@ -167,8 +167,9 @@ expect_keyboard() {
 first_stop() { local chain; read -r -a chain <<<"${LAYOUT_FOCUS["$1"]}"; echo "${chain[0]}"; }
 
 # Sets FOCUS_NAME to the layout's name of the control that has the keyboard in the window with
-# this caption (the one whose rectangle is the focused window's, else the smallest that holds
-# it, as a combo box holds its field), and FOCUS_TEXT, FOCUS_SELECTION and FOCUS_LENGTH.
+# this caption (the one whose rectangle is the focused window's or that window's middle, else
+# the smallest that holds it, as a combo box holds its field), and FOCUS_TEXT, FOCUS_SELECTION
+# and FOCUS_LENGTH.
 focused_control() {
   local caption=$1 line rect l t r b key x y w h area best="" best_area=0
   line=$(probe focus "$caption") || fail "nothing in \"$caption\" has the keyboard focus"
@@ -178,6 +179,12 @@ focused_control() {
     [ "${key%%|*}" = "$caption" ] || continue
     read -r x y w h <<<"${LAYOUT_RECT[$key]}"
     if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
+      best=${key#*|}
+      break
+    fi
+    # A button widened about its middle, where its caption would touch the focus rectangle.
+    if [ "$y $((y + h))" = "$t $b" ] && [ "$x" -ge "$l" ] && [ $((x + w)) -le "$r" ] &&
+      [ $(((2 * x + w) - (l + r))) -ge -1 ] && [ $(((2 * x + w) - (l + r))) -le 1 ]; then
       best=${key#*|}
       break
     fi

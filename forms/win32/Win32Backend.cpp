@@ -86,7 +86,7 @@ void Win32Backend::Start() {
     app.lpszClassName = kApplicationClass;
     RegisterClassExA(&app);
 
-    RegisterMemoClass(instance_);
+    RegisterMemoClass(instance_, [](const std::function<void()>& action) { Win32().Guard(action); });
     RegisterPanelClass(instance_);
 
     // A message-only window: the loops are woken through it, and the launcher, unowned, stands

@@ -16,6 +16,7 @@ public:
         if (!memo.WordWrap) style |= ES_AUTOHSCROLL;
         if (memo.ReadOnly) style |= ES_READONLY;
         Create(kMemoClass, style, WS_EX_CLIENTEDGE, "");
+        SendMessageA(hwnd_, EM_SETLIMITTEXT, memo.Capacity, 0);
         SetMemoText(hwnd_, memo.Text());
     }
     void Apply(Property what) override {
@@ -25,6 +26,7 @@ public:
     // A keystroke only tells the core; the field's text is copied once the program reads it.
     void Command(int code) override {
         if (code == EN_CHANGE) memo_.UserTyped(MemoText(hwnd_).empty());
+        if (code == EN_MAXTEXT) memo_.UserExceededCapacity();
     }
     std::string TypedText() override { return MemoText(hwnd_); }
 

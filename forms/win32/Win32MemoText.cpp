@@ -169,8 +169,7 @@ private:
         InvalidateRect(hwnd_, nullptr, FALSE);
         EnsureCaretVisible();
         PlaceCaret();
-        SendMessageA(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), EN_CHANGE),
-                     reinterpret_cast<LPARAM>(hwnd_));
+        Notify(EN_CHANGE);
     }
     bool ReadOnly() const { return (GetWindowLongA(hwnd_, GWL_STYLE) & ES_READONLY) != 0; }
 
@@ -188,7 +187,7 @@ private:
         CloseClipboard();
     }
     void Cut() {
-        if (ReadOnly()) return;
+        if (ReadOnly() || !HasSelection()) return;
         Copy();
         Edited(model_.Delete());
     }
@@ -203,7 +202,69 @@ private:
         }
         CloseClipboard();
         // Line ends as a loaded file has them, since the field breaks lines only at CR LF.
-        Edited(model_.Insert(text::NormaliseLineEnds(pasted).Text));
+        const std::string text = text::NormaliseLineEnds(pasted).Text;
+        if (Fits(text.size())) Edited(model_.Insert(text));
+    }
+    // Whether the text with these bytes in place of the selection stays within the limit; the
+    // parent hears of a refusal.
+    bool Fits(std::size_t inserted) {
+        const std::size_t kept = model_.Text().size() - (model_.SelectionEnd() - model_.SelectionStart());
+        if (inserted <= limit_ && kept <= limit_ - inserted) return true;
+        Notify(EN_MAXTEXT);
+        return false;
+    }
+    void Notify(int code) {
+        SendMessageA(GetParent(hwnd_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd_), code), reinterpret_cast<LPARAM>(hwnd_));
+    }
+    bool HasSelection() const { return model_.Anchor() != model_.Caret(); }
+    void SelectAll() {
+        const bool hadSelection = HasSelection();
+        model_.SelectRange(0, model_.Text().size());
+        Moved(hadSelection);
+    }
+    // The edit menu at a point of the screen, its items greyed where they do not apply.
+    void ContextMenu(POINT at) {
+        enum { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
+        const bool editable = !ReadOnly(), selection = HasSelection();
+        const auto state = [](bool on) { return MF_STRING | (on ? MF_ENABLED : MF_GRAYED); };
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, state(editable && model_.CanUndo()), kUndo, "&Undo");
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, state(editable && selection), kCut, "Cu&t");
+        AppendMenuA(menu, state(selection), kCopy, "&Copy");
+        AppendMenuA(menu, state(editable && IsClipboardFormatAvailable(CF_TEXT)), kPaste, "&Paste");
+        AppendMenuA(menu, state(editable && selection), kDelete, "&Delete");
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        const bool all = model_.SelectionStart() == 0 && model_.SelectionEnd() == model_.Text().size();
+        AppendMenuA(menu, state(!model_.Text().empty() && !all), kSelectAll, "Select &All");
+        if (at.x == -1 && at.y == -1) {  // from the keyboard: at the caret
+            at = {kMargin, kMargin};
+            GetCaretPos(&at);
+            ClientToScreen(hwnd_, &at);
+        }
+        const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr);
+        DestroyMenu(menu);
+        switch (chosen) {
+            case kUndo: return Edited(model_.Undo());
+            case kCut: return Cut();
+            case kCopy: return Copy();
+            case kPaste: return Paste();
+            case kDelete: return Edited(model_.Delete());
+            case kSelectAll: return SelectAll();
+            default: return;
+        }
+    }
+    void Wheel(int delta) {
+        UINT perNotch = 3;
+        SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+        const int lines = perNotch == WHEEL_PAGESCROLL ? Rows() : static_cast<int>(std::min<UINT>(perNotch, 50));
+        if (lines == 0) return;
+        // Fine deltas from a touchpad add up until they make a line.
+        wheel_ += delta;
+        const int step = wheel_ * lines / WHEEL_DELTA;
+        if (step == 0) return;
+        wheel_ -= step * WHEEL_DELTA / lines;
+        ScrollTo(top_ - step);
     }
 
     void KeyDown(WPARAM key) {
@@ -234,20 +295,19 @@ private:
         if (lead_) {
             const char pair[2] = {static_cast<char>(lead_), static_cast<char>(c)};
             lead_ = 0;
-            return Edited(model_.Type(std::string_view(pair, 2)));
+            if (Fits(2)) Edited(model_.Type(std::string_view(pair, 2)));
+            return;
         }
         switch (c) {
-            case 0x01: {  // Ctrl+A
-                const bool hadSelection = model_.Anchor() != model_.Caret();
-                model_.SelectRange(0, model_.Text().size());
-                return Moved(hadSelection);
-            }
+            case 0x01: return SelectAll();                     // Ctrl+A
             case 0x03: return Copy();                          // Ctrl+C
             case 0x16: return Paste();                         // Ctrl+V
             case 0x18: return Cut();                           // Ctrl+X
             case 0x1A: return Edited(model_.Undo());           // Ctrl+Z
             case '\b': return Edited(model_.Backspace());
-            case '\r': return Edited(model_.Type("\r\n"));
+            case '\r':
+                if (Fits(2)) Edited(model_.Type("\r\n"));
+                return;
             default: break;
         }
         if (c < 0x20 || c == 0x7F) return;
@@ -256,7 +316,7 @@ private:
             return;
         }
         const char one = static_cast<char>(c);
-        Edited(model_.Type(std::string_view(&one, 1)));
+        if (Fits(1)) Edited(model_.Type(std::string_view(&one, 1)));
     }
 
     void Paint() {
@@ -293,7 +353,10 @@ private:
                     ++pos;
                     continue;
                 }
-                stop = std::min(stop, std::min(text.find('\t', pos), end));
+                // The search ends with the run, so a paint costs what it draws.
+                stop = static_cast<std::size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(pos),
+                                                          text.begin() + static_cast<std::ptrdiff_t>(stop), '\t') -
+                                                text.begin());
                 int w = 0;
                 for (std::size_t p = pos; p < stop; p = model_.Next(p)) w += model_.Width(p, x + w);
                 RECT run{kMargin + x, y, kMargin + x + w, y + lineHeight_};
@@ -341,6 +404,8 @@ private:
     int top_ = 0;
     bool focused_ = false, dragging_ = false;
     unsigned char lead_ = 0;
+    int wheel_ = 0;  // wheel delta not yet turned into lines
+    std::size_t limit_ = static_cast<std::size_t>(-1);
 };
 
 LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -418,13 +483,35 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             Moved(hadSelection);
             return 0;
         }
-        case WM_MOUSEWHEEL: {
-            UINT perNotch = 3;
-            SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
-            const int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
-            ScrollTo(top_ - notches * static_cast<int>(std::min<UINT>(perNotch, 50)));
+        case WM_MOUSEWHEEL:
+            Wheel(static_cast<short>(HIWORD(wParam)));
             return 0;
-        }
+        case WM_CONTEXTMENU:
+            ContextMenu({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_CUT:
+            Cut();
+            return 0;
+        case WM_PASTE:
+            if (!ReadOnly()) Paste();
+            return 0;
+        case WM_CLEAR:
+            if (!ReadOnly()) Edited(model_.Delete());
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO:
+            Edited(model_.Undo());
+            return TRUE;
+        case EM_CANUNDO:
+            return model_.CanUndo() && !ReadOnly();
+        case EM_SETLIMITTEXT:
+            limit_ = wParam ? static_cast<std::size_t>(wParam) : static_cast<std::size_t>(-1);
+            return 0;
+        case EM_GETLIMITTEXT:
+            return static_cast<LRESULT>(std::min<std::size_t>(limit_, 0x7FFFFFFF));
         case WM_VSCROLL:
             VerticalScroll(LOWORD(wParam));
             return 0;
@@ -471,6 +558,8 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 Memo* MemoOf(HWND hwnd) { return reinterpret_cast<Memo*>(GetWindowLongPtrA(hwnd, 0)); }
 
+MemoGuard installedGuard = nullptr;
+
 LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new Memo(hwnd)));
     Memo* memo = MemoOf(hwnd);
@@ -481,12 +570,15 @@ LRESULT CALLBACK MemoProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return DefWindowProcA(hwnd, message, wParam, lParam);
     }
     if (message == WM_NCCREATE) return DefWindowProcA(hwnd, message, wParam, lParam);
-    return memo->Handle(message, wParam, lParam);
+    LRESULT result = 0;
+    installedGuard([&] { result = memo->Handle(message, wParam, lParam); });
+    return result;
 }
 
 }  // namespace
 
-void RegisterMemoClass(HINSTANCE instance) {
+void RegisterMemoClass(HINSTANCE instance, MemoGuard guard) {
+    installedGuard = guard;
     WNDCLASSEXA memo{};
     memo.cbSize = sizeof memo;
     memo.style = CS_DBLCLKS;

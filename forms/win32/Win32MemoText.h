@@ -6,15 +6,21 @@
 #endif
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace forms::win32 {
 
 // The class name. Styles: WS_VSCROLL for the scroll bar, ES_READONLY, and ES_AUTOHSCROLL for
 // lines that are not wrapped. It notifies its parent with WM_COMMAND EN_CHANGE after each edit
-// by the user, and answers WM_GETTEXT, WM_SETTEXT, EM_GETSEL, EM_SETSEL and EM_SETREADONLY.
+// by the user and EN_MAXTEXT for an edit refused past its limit, answers WM_GETTEXT,
+// WM_SETTEXT, EM_GETSEL, EM_SETSEL, EM_SETREADONLY, EM_SETLIMITTEXT, EM_GETLIMITTEXT, WM_COPY,
+// WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO and EM_CANUNDO, and has the edit menu on a
+// right click.
 extern const char kMemoClass[];
-void RegisterMemoClass(HINSTANCE instance);
+// Every message runs inside guard, so that no exception from the text crosses the system.
+using MemoGuard = void (*)(const std::function<void()>& action);
+void RegisterMemoClass(HINSTANCE instance, MemoGuard guard);
 
 // The text in the user's code page bytes, lines separated by CR LF; the memo breaks lines only
 // at CR LF and wraps the rest to its width.

@@ -1,6 +1,7 @@
 // The Win32 forms backend in real windows under wine: tab stops, focus, the dialog keys, memo editing, labels that fit.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "forms/Forms.h"
 #include "forms/win32/Win32Control.h"
 #include "forms/win32/Win32Form.h"
+#include "forms/win32/Win32MemoText.h"
 
 #include <commctrl.h>
 
@@ -193,6 +195,120 @@ TEST_F(Win32FormsTest, MemoEditingReachesTheCoreAndUndoTakesTheTypingBack) {
     SendMessageA(memo, EM_SETREADONLY, TRUE, 0);
     type("x");
     EXPECT_EQ(dialog->Notes->Text(), "");
+}
+
+std::string Clipboard() {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE memory = GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(GlobalLock(memory))) {
+            text = bytes;
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// The edit messages that screen tools and the edit menu send, and the wheel's fine deltas.
+TEST_F(Win32FormsTest, MemoAnswersTheEditMessagesAndAddsUpFineWheelDeltas) {
+    HWND memo = HandleOf(*dialog->Notes);
+    dialog->Notes->SetText("Alf Beth");
+    SetFocus(memo);
+    SendMessageA(memo, EM_SETSEL, 0, 3);
+    SendMessageA(memo, WM_CUT, 0, 0);
+    EXPECT_EQ(dialog->Notes->Text(), " Beth");
+    EXPECT_EQ(Clipboard(), "Alf");
+    SendMessageA(memo, EM_SETSEL, 5, 5);
+    SendMessageA(memo, WM_PASTE, 0, 0);
+    EXPECT_EQ(dialog->Notes->Text(), " BethAlf");
+    EXPECT_TRUE(SendMessageA(memo, EM_CANUNDO, 0, 0));
+    SendMessageA(memo, EM_UNDO, 0, 0);
+    EXPECT_EQ(dialog->Notes->Text(), " Beth");
+    SendMessageA(memo, EM_SETSEL, 0, 2);
+    SendMessageA(memo, WM_COPY, 0, 0);
+    EXPECT_EQ(Clipboard(), " B");
+    SendMessageA(memo, WM_CLEAR, 0, 0);
+    EXPECT_EQ(dialog->Notes->Text(), "eth");
+
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "line\r\n";
+    dialog->Notes->SetText(lines);
+    UINT perNotch = 3;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    ASSERT_GT(perNotch, 0u);
+    // A fifth of a line at a time: nothing until they add up to one.
+    const int fine = -WHEEL_DELTA / static_cast<int>(perNotch) / 5;
+    for (int i = 0; i < 4; ++i) SendMessageA(memo, WM_MOUSEWHEEL, MAKEWPARAM(0, fine), 0);
+    EXPECT_EQ(GetScrollPos(memo, SB_VERT), 0);
+    for (int i = 0; i < 5; ++i) SendMessageA(memo, WM_MOUSEWHEEL, MAKEWPARAM(0, fine), 0);
+    EXPECT_EQ(GetScrollPos(memo, SB_VERT), 1);
+}
+
+void PutOnClipboard(const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+int refusals = 0;  // EN_MAXTEXT heard by the bare parent below
+LRESULT CALLBACK CountingParent(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_MAXTEXT) ++refusals;
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// An edit that would take the text past the limit is refused whole and the parent hears of
+// it; one that ends at the limit, or replaces a selection as long, goes in.
+TEST_F(Win32FormsTest, MemoRefusesAnEditPastItsLimitAndTellsItsParent) {
+    WNDCLASSA parentClass{};
+    parentClass.lpfnWndProc = CountingParent;
+    parentClass.hInstance = GetModuleHandleA(nullptr);
+    parentClass.lpszClassName = "KestrixMemoTestParent";
+    RegisterClassA(&parentClass);
+    HWND parent = CreateWindowExA(0, parentClass.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                  nullptr, parentClass.hInstance, nullptr);
+    HWND memo = CreateWindowExA(0, win32::kMemoClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 100, parent, nullptr,
+                                parentClass.hInstance, nullptr);
+    ASSERT_NE(memo, nullptr);
+    SendMessageA(memo, EM_SETLIMITTEXT, 8, 0);
+    EXPECT_EQ(SendMessageA(memo, EM_GETLIMITTEXT, 0, 0), 8);
+    struct Case {
+        const char* text;
+        int from, to;
+        const char* pasted;
+        const char* after;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Alf", 3, 3, "Beth", "AlfBeth", false},
+        {"Alf", 3, 3, "Beth!", "AlfBeth!", false},
+        {"Alf", 3, 3, "Bethany", "Alf", true},
+        {"AlfBeth!", 3, 7, "Zeta", "AlfZeta!", false},
+        {"AlfBeth!", 3, 7, "Zetas", "AlfBeth!", true},
+        {"", 0, 0, "123456789", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " + " + c.pasted);
+        win32::SetMemoText(memo, c.text);
+        SendMessageA(memo, EM_SETSEL, c.from, c.to);
+        PutOnClipboard(c.pasted);
+        refusals = 0;
+        SendMessageA(memo, WM_PASTE, 0, 0);
+        EXPECT_EQ(win32::MemoText(memo), c.after);
+        EXPECT_EQ(refusals, c.refused ? 1 : 0);
+    }
+    // A typed character counts as a paste does.
+    win32::SetMemoText(memo, "AlfBeth!");
+    SendMessageA(memo, EM_SETSEL, 8, 8);
+    refusals = 0;
+    SendMessageA(memo, WM_CHAR, 'x', 0);
+    EXPECT_EQ(win32::MemoText(memo), "AlfBeth!");
+    EXPECT_EQ(refusals, 1);
+    DestroyWindow(parent);
 }
 
 TEST_F(Win32FormsTest, ALabelWiderThanItsRoomEndsInsideTheForm) {
