@@ -71,9 +71,10 @@ bool EndsWithBsp(const std::string& name) {
     return tail == ".bsp" && name[name.size() - 4] == '.';
 }
 
+// Control bytes other than line breaks and the zero byte are blanks to the game, as a space is.
 void CheckLine(const std::string& line) {
     for (const char c : line) {
-        if (c == ';' || c == '"' || static_cast<unsigned char>(c) < 32)
+        if (c == ';' || c == '"' || c == '\r' || c == '\n' || c == '\0')
             Fail("a line that the console would split: " + line);
     }
     if (line.size() > 1000) Fail("a line of " + std::to_string(line.size()) + " bytes");
