@@ -386,9 +386,11 @@ FileIdentity ReplaceWholeFile(const std::string& name, const std::string& bytes,
     // A file replaced, not written through, lies in a folder shared with others (the launch
     // script): another player's copy, which umask left closed to this user, is replaced all the
     // same; only one read-only for everyone is kept.
-    const bool replaceable = rule.Links == AtLink::Replace ? (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
-                                                           : Writable(folder.Get(), base.c_str(), old, W_OK);
-    if (exists && (!S_ISREG(old.st_mode) || !replaceable)) throw Failure(rule.CannotCreate);
+    if (exists) {
+        const bool replaceable = rule.Links == AtLink::Replace ? (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+                                                               : Writable(folder.Get(), base.c_str(), old, W_OK);
+        if (!S_ISREG(old.st_mode) || !replaceable) throw Failure(rule.CannotCreate);
+    }
     struct stat folderInfo;
     if (::fstat(folder.Get(), &folderInfo) != 0 || !Writable(folder.Get(), ".", folderInfo, W_OK | X_OK)) {
         throw Failure(rule.CannotCreate);
