@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "forms/MemoModel.h"
+#include "forms/win32/Win32MemoAccessible.h"
 #include "text/TextLines.h"
 
 namespace forms::win32 {
@@ -515,6 +516,8 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_VSCROLL:
             VerticalScroll(LOWORD(wParam));
             return 0;
+        case WM_GETOBJECT:
+            return AnswerGetObject(hwnd_, wParam, lParam);
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(model_.Text().size());
         case WM_GETTEXT: {

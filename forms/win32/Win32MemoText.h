@@ -15,8 +15,8 @@ namespace forms::win32 {
 // lines that are not wrapped. It notifies its parent with WM_COMMAND EN_CHANGE after each edit
 // by the user and EN_MAXTEXT for an edit refused past its limit, answers WM_GETTEXT,
 // WM_SETTEXT, EM_GETSEL, EM_SETSEL, EM_SETREADONLY, EM_SETLIMITTEXT, EM_GETLIMITTEXT, WM_COPY,
-// WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO and EM_CANUNDO, and has the edit menu on a
-// right click.
+// WM_CUT, WM_PASTE, WM_CLEAR, WM_UNDO, EM_UNDO and EM_CANUNDO and WM_GETOBJECT (an editable
+// text to screen readers), and has the edit menu on a right click.
 extern const char kMemoClass[];
 // Every message runs inside guard, so that no exception from the text crosses the system.
 using MemoGuard = void (*)(const std::function<void()>& action);

@@ -12,6 +12,7 @@
 #include "forms/win32/Win32MemoText.h"
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 namespace {
 
@@ -309,6 +310,36 @@ TEST_F(Win32FormsTest, MemoRefusesAnEditPastItsLimitAndTellsItsParent) {
     EXPECT_EQ(win32::MemoText(memo), "AlfBeth!");
     EXPECT_EQ(refusals, 1);
     DestroyWindow(parent);
+}
+
+// What a screen reader asks of the memo: an editable text whose value is the whole text,
+// and read-only where the memo is.
+TEST_F(Win32FormsTest, ScreenReadersReadTheMemoAsAnEditableText) {
+    HWND memo = HandleOf(*dialog->Notes);
+    const std::string text = std::string(3000, 'a') + "\r\nBeth";
+    dialog->Notes->SetText(text);
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "editable");
+        SendMessageA(memo, EM_SETREADONLY, readOnly, 0);
+        IAccessible* object = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(memo, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object)),
+                  S_OK);
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        VARIANT role{}, state{};
+        EXPECT_EQ(object->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+        EXPECT_EQ(object->get_accState(self, &state), S_OK);
+        EXPECT_EQ((state.lVal & STATE_SYSTEM_READONLY) != 0, readOnly);
+        BSTR value = nullptr;
+        EXPECT_EQ(object->get_accValue(self, &value), S_OK);
+        ASSERT_NE(value, nullptr);
+        const std::wstring wide(value, SysStringLen(value));
+        EXPECT_EQ(std::string(wide.begin(), wide.end()), text);
+        SysFreeString(value);
+        object->Release();
+    }
 }
 
 TEST_F(Win32FormsTest, ALabelWiderThanItsRoomEndsInsideTheForm) {
