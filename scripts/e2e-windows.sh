@@ -389,6 +389,40 @@ expect_owner "Edit Bots" "Kestrix for Morvanel v1.1"
 shot "Edit Bots" windows-edit-bots
 tab_path "Edit Bots"
 expect_tab_order "Edit Bots" all
+step "the memo's right-click menu: select all, copy, paste, undo"
+menu_open() { probe menu "Edit Bots"; }
+# An item of the memo's edit menu, opened with a right click in the memo, by its mnemonic.
+memo_menu() {
+  control_rect "Edit Bots" Memo1
+  client_origin "Edit Bots"
+  xdotool mousemove --sync $((ORIGIN_X + RECT[0] + RECT[2] / 2)) $((ORIGIN_Y + RECT[1] + RECT[3] / 2)) click 3
+  wait_until 10 menu_open || fail "a right click in the memo opens no menu"
+  xdotool key --delay 60 "$1"
+  settle
+}
+# The memo's text, blanks and line ends aside, becomes this.
+memo_text_is() {
+  focused_control "Edit Bots"
+  [ "$(tr -d ' ' <<<"$FOCUS_TEXT")" = "$(tr -d ' ' <<<"$1")" ]
+}
+selected_whole() {
+  focused_control "Edit Bots"
+  [ "$FOCUS_NAME" = Memo1 ] && [ "$FOCUS_SELECTION" = "0,$FOCUS_LENGTH" ]
+}
+roster=$(tr -d '\r\n' <"$out/bot.cfg.before")
+click_control "Edit Bots" Memo1
+keys "Edit Bots" ctrl+End
+memo_menu a  # Select All
+wait_until 10 selected_whole || fail "Select All in the memo's menu gives selection $FOCUS_SELECTION of $FOCUS_LENGTH"
+memo_menu c  # Copy
+keys "Edit Bots" ctrl+End
+memo_menu p  # Paste: the roster twice
+wait_until 10 memo_text_is "$roster$roster" || fail "Copy and Paste from the memo's menu give \"$FOCUS_TEXT\""
+shot "Edit Bots" windows-edit-bots-pasted
+memo_menu u  # Undo: the roster once again
+wait_until 10 memo_text_is "$roster" || fail "Undo from the memo's menu gives \"$FOCUS_TEXT\""
+keys "Edit Bots" Tab  # the focus on "Update Bot.cfg": its focus rectangle beside the caption
+shot "Edit Bots" windows-edit-bots-button-focus
 click_control "Edit Bots" Button2  # Update Bot.cfg
 wait_no_window "Edit Bots" 10
 cmp "$out/bot.cfg.before" "$game/tavrin/bot.cfg" || fail "bot.cfg changed"

@@ -12,6 +12,8 @@
  *                                for each visible control at any depth: "class|text|left,top,
  *                                right,bottom|checked|selection start,end|dropped|highlighted
  *                                row" ("-" where the class has no such state)
+ *   window_probe menu CAPTION    status 0 when a popup menu of that window's program is on
+ *                                screen, 5 when none is
  * Exit status 2 when there is no such window, 3 when nothing of it has the focus. */
 #include <stdio.h>
 #include <string.h>
@@ -37,7 +39,7 @@ static int Focus(HWND window) {
     SendMessageA(info.hwndFocus, WM_GETTEXT, sizeof text, (LPARAM)text);
     text[sizeof text - 1] = '\0';
     DWORD start = 0, end = 0;
-    if (_stricmp(name, "Edit") == 0) SendMessageA(info.hwndFocus, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    if (_stricmp(name, "Edit") == 0 || strcmp(name, "KestrixMemo") == 0) SendMessageA(info.hwndFocus, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
     RECT r;
     GetWindowRect(info.hwndFocus, &r);
     MapWindowPoints(NULL, window, (POINT*)&r, 2);
@@ -140,13 +142,24 @@ static int State(HWND window) {
     return 0;
 }
 
+static int Menu(HWND window) {
+    DWORD program = 0, owner = 0;
+    GetWindowThreadProcessId(window, &program);
+    for (HWND menu = FindWindowExA(NULL, NULL, "#32768", NULL); menu; menu = FindWindowExA(NULL, menu, "#32768", NULL)) {
+        GetWindowThreadProcessId(menu, &owner);
+        if (owner == program && IsWindowVisible(menu)) return 0;
+    }
+    return 5;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
-        fprintf(stderr, "usage: window_probe focus|caption|controls|answers|state CAPTION\n");
+        fprintf(stderr, "usage: window_probe focus|caption|controls|answers|state|menu CAPTION\n");
         return 1;
     }
     HWND window = FindWindowA(NULL, argv[2]);
     if (window == NULL || !IsWindowVisible(window)) return 2;
+    if (strcmp(argv[1], "menu") == 0) return Menu(window);
     if (strcmp(argv[1], "focus") == 0) return Focus(window);
     if (strcmp(argv[1], "caption") == 0) return Caption(window);
     if (strcmp(argv[1], "controls") == 0) return Controls(window);
