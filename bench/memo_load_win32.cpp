@@ -1,6 +1,8 @@
-// Loading a 1 MB roster into the program's memo field against the system's multi-line EDIT, side by side under wine.
+// A 1 MB and a 16 MB roster in the program's memo field against the system's multi-line EDIT under wine:
+// load, repaint and a keystroke, medians of rounds.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,29 +29,52 @@ std::string WindowText(HWND hwnd) {
     return text;
 }
 
-// Milliseconds from creating the field to its first paint with the whole text in it.
-double Load(HWND parent, HFONT font, const std::string& text, bool ours, bool& same) {
+struct Costs {
+    double load = 0, paint = 0, key = 0;
+    bool same = false;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// From creating the field to its first paint with the whole text in it; then a repaint of the
+// whole field, and a character typed in the middle of the text to its repaint (medians).
+Costs Measure(HWND parent, HFONT font, const std::string& text, bool ours) {
+    Costs costs;
     const double start = Now();
     HWND field = CreateWindowExA(WS_EX_CLIENTEDGE, ours ? forms::win32::kMemoClass : "EDIT", "",
                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | (ours ? 0 : ES_MULTILINE), 0, 0, 289, 193,
                                  parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageA(field, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
     if (ours) {
         forms::win32::SetMemoText(field, text);
     } else {
-        SendMessageA(field, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
         SetWindowTextA(field, text.c_str());
     }
     UpdateWindow(field);
-    const double elapsed = Now() - start;
-    same = WindowText(field) == text;
+    costs.load = Now() - start;
+    costs.same = WindowText(field) == text;
+    std::vector<double> paints, keys;
+    const WPARAM middle = text.size() / 2;
+    SendMessageA(field, EM_SETSEL, middle, middle);
+    SetFocus(field);
+    for (int i = 0; i < 15; ++i) {
+        double at = Now();
+        InvalidateRect(field, nullptr, TRUE);
+        UpdateWindow(field);
+        paints.push_back(Now() - at);
+        at = Now();
+        SendMessageA(field, WM_CHAR, 'x', 1);
+        UpdateWindow(field);
+        keys.push_back(Now() - at);
+    }
+    costs.paint = Median(paints);
+    costs.key = Median(keys);
     DestroyWindow(field);
-    return elapsed;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return costs;
 }
 
 }  // namespace
@@ -60,19 +85,28 @@ int main() {
                                   nullptr, nullptr, nullptr, nullptr);
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-    const std::string text = Text(std::size_t{1} << 20);
-    std::vector<double> edit, memo;
-    bool editSame = true, memoSame = true;
-    for (int run = 0; run < 5; ++run) {
-        bool same = false;
-        edit.push_back(Load(parent, font, text, false, same));
-        editSame = editSame && same;
-        memo.push_back(Load(parent, font, text, true, same));
-        memoSame = memoSame && same;
+    bool allSame = true;
+    std::printf("| roster | field | load to first paint | repaint | keystroke in the middle to repaint | bytes back |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const std::size_t megabytes : {1, 16}) {
+        const std::string text = Text(megabytes << 20);
+        const int rounds = megabytes == 1 ? 5 : 3;
+        for (const bool ours : {false, true}) {
+            std::vector<double> load, paint, key;
+            bool same = true;
+            for (int run = 0; run < rounds; ++run) {
+                const Costs costs = Measure(parent, font, text, ours);
+                load.push_back(costs.load);
+                paint.push_back(costs.paint);
+                key.push_back(costs.key);
+                same = same && costs.same;
+            }
+            if (ours) allSame = allSame && same;
+            std::printf("| %zu MB | %s | %.0f ms | %.2f ms | %.2f ms | %s |\n", megabytes,
+                        ours ? "the memo" : "multi-line EDIT", Median(load), Median(paint), Median(key),
+                        same ? "unchanged" : "changed");
+            std::fflush(stdout);
+        }
     }
-    const double e = Median(edit), m = Median(memo);
-    std::printf("1 MB load to first paint, median of 5: EDIT %.0f ms, memo %.0f ms, %.1fx faster; bytes back "
-                "unchanged: EDIT %s, memo %s\n",
-                e, m, e / m, editSame ? "yes" : "no", memoSame ? "yes" : "no");
-    return memoSame ? 0 : 1;
+    return allSame ? 0 : 1;
 }
