@@ -127,8 +127,28 @@ void TControl::SetText(std::string text) {
     typedInPeer_ = false;
     if (!typed && text_ == text) return;
     text_ = std::move(text);
+    settingText_ = true;
+    handedOver_ = false;
     Notify(Property::Text);
     Restyled();
+    settingText_ = false;
+    if (handedOver_) HandTextToPeer();
+}
+
+void TControl::HandTextToPeer() {
+    if (settingText_) {
+        handedOver_ = true;
+        return;
+    }
+    handedOver_ = false;
+    if (!peer_ || typedInPeer_) return;
+    std::string().swap(text_);
+    typedInPeer_ = true;
+}
+
+void TControl::MarkTypedInPeer() {
+    typedInPeer_ = true;
+    if (peer_) std::string().swap(text_);  // stale from now on; the widget's text is read instead
 }
 
 void TControl::SetHint(const std::string& hint) {
@@ -327,7 +347,8 @@ void TMemo::UserExceededCapacity() {
 void TMemo::TakeText(std::string text, bool cut) {
     utf8_ = text::IsValidUtf8(text);
     unencodable_.clear();
-    if (Text() == text) {
+    // A text held only by the widget is not converted back just to be compared.
+    if (!TextInPeer() && Text() == text) {
         Notify(Property::Text);  // the display may change with the encoding
     } else {
         SetText(std::move(text));

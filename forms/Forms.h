@@ -166,6 +166,9 @@ public:
 
     Peer* ControlPeer() const { return peer_.get(); }
     void SetPeer(std::unique_ptr<Peer> peer) { peer_ = std::move(peer); }
+    // For a peer whose widget has just taken the text and gives it back byte for byte through
+    // Peer::TypedText: the control drops its own copy, so that a big text is held once.
+    void HandTextToPeer();
 
 protected:
     void Notify(Property what) const;
@@ -176,7 +179,9 @@ protected:
     // Called once on each control as its form is about to be realised.
     virtual void Realising() {}
     // The peer's widget holds text the user typed; Text() takes it from the peer.
-    void MarkTypedInPeer() { typedInPeer_ = true; }
+    void MarkTypedInPeer();
+    // Whether the text is in the peer's widget only, so that reading it converts it.
+    bool TextInPeer() const { return typedInPeer_; }
 
 private:
     void TakeTypedText() const;
@@ -197,6 +202,8 @@ private:
     std::vector<TControl*> children_;
     std::unique_ptr<Peer> peer_;
     mutable bool typedInPeer_ = false;  // the cache is stale
+    bool settingText_ = false;          // a hand-over waits until Restyled has read the text
+    bool handedOver_ = false;
 };
 
 // A label with AutoSize takes the size of its shown text when its form is realised, and after

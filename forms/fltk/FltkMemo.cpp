@@ -172,16 +172,20 @@ FltkMemo::FltkMemo(FltkForm& owner, TMemo& memo)
     Editor().Buffer().add_modify_callback(Modified, this);
 }
 
-void FltkMemo::Modified(int, int inserted, int deleted, int, const char*, void* peer) {
+void FltkMemo::Modified(int pos, int inserted, int deleted, int, const char* deletedText, void* peer) {
     auto& self = *static_cast<FltkMemo*>(peer);
     if (self.updating_ || (inserted == 0 && deleted == 0)) return;
-    self.UserEdited();
+    self.UserEdited(pos, inserted, deleted > 0 ? deletedText : nullptr);
 }
 
 // The buffer is turned into bytes only when the program reads the text (to save it), never
-// per keystroke.
-void FltkMemo::UserEdited() {
-    if (!memo_.UserTyped(Editor().Buffer().length() == 0)) Refresh(Property::Text);
+// per keystroke. A refused edit is undone in the widget: it may hold the only copy of the text.
+void FltkMemo::UserEdited(int pos, int inserted, const char* deleted) {
+    if (memo_.UserTyped(Editor().Buffer().length() == 0)) return;
+    updating_ = true;
+    if (inserted > 0) Editor().Buffer().remove(pos, pos + inserted);
+    if (deleted != nullptr) Editor().Buffer().insert(pos, deleted);
+    updating_ = false;
 }
 
 std::string FltkMemo::TypedText() {
@@ -205,6 +209,7 @@ void FltkMemo::Refresh(Property what) {
     updating_ = true;
     Editor().Buffer().text(ShownText(bytes, utf8_).c_str());
     updating_ = false;
+    if (!bytes.empty() && ComesBackExactly(bytes)) memo_.HandTextToPeer();
     Editor().insert_position(0);
     Editor().scroll(0, 0);
     widget_->SyncBar();

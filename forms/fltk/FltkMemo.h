@@ -75,7 +75,7 @@ protected:
 
 private:
     static void Modified(int pos, int inserted, int deleted, int restyled, const char* text, void* peer);
-    void UserEdited();
+    void UserEdited(int pos, int inserted, const char* deleted);
     TMemo& memo_;
     MemoWidget* widget_;
     bool utf8_ = true;

@@ -105,4 +105,12 @@ MemoBytes BytesOfShown(const std::string& shown, bool utf8) {
     return out;
 }
 
+bool ComesBackExactly(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return false;
+    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
+        if (i == 0 || bytes[i - 1] != '\r') return false;
+    }
+    return true;
+}
+
 }  // namespace forms::fltk

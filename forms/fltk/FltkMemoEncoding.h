@@ -20,4 +20,8 @@ struct MemoBytes {
 // The bytes of what the widget shows, the inverse of ShownText: each line break becomes CR LF.
 MemoBytes BytesOfShown(const std::string& shown, bool utf8);
 
+// Whether BytesOfShown(ShownText(bytes)) gives the bytes back: unless they hold a zero byte
+// (the widget's text ends there) or a line feed with no CR before it (it comes back as CR LF).
+bool ComesBackExactly(const std::string& bytes);
+
 }  // namespace forms::fltk

@@ -44,6 +44,32 @@ TEST(MemoTextTest, EveryByteComesBackAsItWas) {
     EXPECT_EQ(BytesOfShown(ShownText(all, false), false).Bytes, all);
 }
 
+// A memo whose text comes back exactly keeps no copy of its own; a wrong answer here loses bytes.
+TEST(MemoTextTest, ComesBackExactlyUnlessAZeroByteOrALoneLineFeed) {
+    const struct {
+        std::string Bytes;
+        bool Exact;
+    } cases[] = {
+        {"a\r\nb\r\n", true},
+        {"lone\rreturn\r", true},
+        {"\r\r\n\r", true},
+        {"caf\xE9 \x81\x8D\x8F\x90\x9D\xFF", true},
+        {"caf\xC3\xA9\r\nno end", true},
+        {"lone\nfeed", false},
+        {"\nfirst", false},
+        {"a\r\n\n", false},
+        {std::string("zero\0byte", 9), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        EXPECT_EQ(ComesBackExactly(c.Bytes), c.Exact);
+        for (bool utf8 : {false, true}) {
+            const std::string back = BytesOfShown(ShownText(c.Bytes, utf8).c_str(), utf8).Bytes;
+            EXPECT_EQ(back == c.Bytes, c.Exact) << utf8;
+        }
+    }
+}
+
 TEST(MemoTextTest, ACharacterTheEncodingCannotHoldIsReportedAndKeptAsQuestionMark) {
     const MemoBytes bytes = BytesOfShown("a\u0100b\u4E2D\u00E9", false);
     EXPECT_EQ(bytes.Bytes, "a?b?\xE9");
@@ -165,6 +191,55 @@ TEST_F(MemoTest, TypedTextIsTheMemosWhenReadAndAProgramChangeReplacesIt) {
     Type(form, 0x100, "\u0100");
     EXPECT_EQ(form.Memo1->UnencodableCharacter(), "\u0100");
     EXPECT_EQ(form.Memo1->Text(), "?");
+}
+
+// Every kind of file comes back as loaded plus what was typed, also once the widget holds the
+// only copy of the text and after it has been read once and typed into again.
+TEST_F(MemoTest, EveryKindOfFileComesBackAsLoadedPlusTheEdits) {
+    const struct {
+        std::string File, Loaded;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\r\nb\rc\nd\n\re", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+        {std::string("a\r\nb\0c", 6), "a\r\nb"},
+        {"J\xE9r\xF4me \x80\x81\x8D\x8F\x90\x9D\xFF\r\n", "J\xE9r\xF4me \x80\x81\x8D\x8F\x90\x9D\xFF\r\n"},
+        {"J\xC3\xA9r\xC3\xB4me\r\n", "J\xC3\xA9r\xC3\xB4me\r\n"},
+        {"no final line end", "no final line end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        Roster& form = Loaded(c.File);
+        EXPECT_EQ(form.Memo1->Text(), c.Loaded);
+        Type(form, 'x', "x");
+        EXPECT_EQ(form.Memo1->Text(), c.Loaded + "x");
+        Type(form, 'y', "y");
+        EXPECT_EQ(form.Memo1->Text(), c.Loaded + "xy");
+        form.Memo1->LoadFromFile("bot.cfg");  // a reload of the same file drops the edits
+        EXPECT_EQ(form.Memo1->Text(), c.Loaded);
+        form.Close();
+    }
+}
+
+// An edit the memo refuses (here while it is disabled) is undone in the widget, which may
+// hold the only copy of the text.
+TEST_F(MemoTest, ARefusedEditLeavesTheTextAsItWas) {
+    const std::string file = "first line\r\nsecond \xE9\r\n";
+    Roster& form = Loaded(file);
+    const std::string shown = Shown(form);
+    form.Memo1->SetEnabled(false);
+    auto& buffer = static_cast<FltkMemo&>(PeerOf(*form.Memo1)).Editor().Buffer();
+    buffer.insert(3, "typed");
+    EXPECT_EQ(Shown(form), shown);
+    buffer.remove(0, 6);
+    EXPECT_EQ(Shown(form), shown);
+    buffer.replace(2, 12, "\u00FC");
+    EXPECT_EQ(Shown(form), shown);
+    form.Memo1->SetEnabled(true);
+    EXPECT_EQ(form.Memo1->Text(), file);
+    buffer.insert(0, "z");
+    EXPECT_EQ(form.Memo1->Text(), "z" + file);
 }
 
 // The bar is painted where the keys scroll the text, as a full repaint of the window shows it.
