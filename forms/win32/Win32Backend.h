@@ -4,9 +4,6 @@
 // The forms layer first: it names MB_OK and IDOK itself, which the system headers make macros.
 #include "forms/Forms.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #undef MessageBox  // the backend's MessageBox is the forms layer's; the system's is MessageBoxA
 

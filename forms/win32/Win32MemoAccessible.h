@@ -1,9 +1,6 @@
 // The memo's answer to WM_GETOBJECT, for screen readers and UI Automation.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace forms::win32 {

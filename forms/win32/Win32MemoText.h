@@ -1,9 +1,6 @@
 // The memo's own window class: a multi-line text field that takes a megabyte at once, holding bytes as they are.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include <functional>

@@ -1,9 +1,6 @@
 // The screen's layout scale.
 #include "forms/win32/Win32Scale.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 namespace forms::win32 {

@@ -1,7 +1,4 @@
 // The Windows entry point: runs the program; its arguments are not used and it returns 0.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 
 #include "app/Kestrix.h"
