@@ -108,9 +108,16 @@ int ComboInput::handle(int event) {
             owner_.DropDown();
             return 1;
         }
-        if (!(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) && (key == FL_Down || key == FL_Up)) {
-            owner_.Step(key == FL_Down ? 1 : -1);
-            return 1;
+        if (!(Fl::event_state() & (FL_CTRL | FL_ALT | FL_META))) {
+            // The closed list steps as the open one does: a row, or a page of the list's rows.
+            const int page = std::max(1, owner_.ListRows() - 1);
+            switch (key) {
+                case FL_Down: owner_.Step(1); return 1;
+                case FL_Up: owner_.Step(-1); return 1;
+                case FL_Page_Down: owner_.Step(page); return 1;
+                case FL_Page_Up: owner_.Step(-page); return 1;
+                default: break;
+            }
         }
     }
     return FieldInput::handle(event);
@@ -227,7 +234,7 @@ void FltkComboBox::DropDown() {
     if (!window) return;
     fl_font(Font().Face, Font().Size);
     const int rowHeight = fl_height();
-    const int rows = std::min<int>(kDropRows, static_cast<int>(combo_.Items().size()));
+    const int rows = ListRows();
     const int h = rows * rowHeight + 2;
     const int x = window->x_root() + widget_->x();
     int y = window->y_root() + widget_->y() + widget_->h();
@@ -266,6 +273,8 @@ void FltkComboBox::DropDown() {
     Fl::grab(drop_.get());
     widget_->redraw();
 }
+
+int FltkComboBox::ListRows() const { return std::min<int>(kDropRows, static_cast<int>(combo_.Items().size())); }
 
 void FltkComboBox::MoveHighlight(int by) {
     if (!list_ || list_->size() == 0) return;

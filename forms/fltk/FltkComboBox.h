@@ -70,6 +70,8 @@ public:
     void ScrollRows(int by);
     // How many rows the list shows at once.
     int DropRows() const { return dropRows_; }
+    // The rows the open list shows: its page, open or closed.
+    int ListRows() const;
     void PickFromList();
     void CloseList();
 
