@@ -167,34 +167,13 @@ expect_keyboard() {
 first_stop() { local chain; read -r -a chain <<<"${LAYOUT_FOCUS["$1"]}"; echo "${chain[0]}"; }
 
 # Sets FOCUS_NAME to the layout's name of the control that has the keyboard in the window with
-# this caption (the one whose rectangle is the focused window's or that window's middle, else
-# the smallest that holds it, as a combo box holds its field), and FOCUS_TEXT, FOCUS_SELECTION
-# and FOCUS_LENGTH.
+# this caption (control_at), and FOCUS_TEXT, FOCUS_SELECTION and FOCUS_LENGTH.
 focused_control() {
-  local caption=$1 line rect l t r b key x y w h area best="" best_area=0
+  local caption=$1 line rect
   line=$(probe focus "$caption") || fail "nothing in \"$caption\" has the keyboard focus"
   IFS='|' read -r _ FOCUS_TEXT FOCUS_SELECTION FOCUS_LENGTH rect <<<"$line"
-  IFS=, read -r l t r b <<<"$rect"
-  for key in "${!LAYOUT_RECT[@]}"; do
-    [ "${key%%|*}" = "$caption" ] || continue
-    read -r x y w h <<<"${LAYOUT_RECT[$key]}"
-    if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
-      best=${key#*|}
-      break
-    fi
-    # A button widened about its middle, where its caption would touch the focus rectangle.
-    if [ "$y $((y + h))" = "$t $b" ] && [ "$x" -ge "$l" ] && [ $((x + w)) -le "$r" ] &&
-      [ $(((2 * x + w) - (l + r))) -ge -1 ] && [ $(((2 * x + w) - (l + r))) -le 1 ]; then
-      best=${key#*|}
-      break
-    fi
-    if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
-      area=$((w * h))
-      if [ -z "$best" ] || [ "$area" -lt "$best_area" ]; then best=${key#*|} best_area=$area; fi
-    fi
-  done
-  [ -n "$best" ] || fail "the focused window at $rect in \"$caption\" is no control of the layout"
-  FOCUS_NAME=$best
+  FOCUS_NAME=$(control_at "$caption" "$rect")
+  [ -n "$FOCUS_NAME" ] || fail "the focused window at $rect in \"$caption\" is no control of the layout"
 }
 
 # Walks the Tab stops of the window from the focused control round to it again: TAB_PATH.

@@ -93,6 +93,34 @@ client_origin() {
     WINDOW_Y=$Y
 }
 
+# Prints the layout's name of the control at a rectangle of the window with this caption
+# ("left,top,right,bottom" in client pixels, as the window probe gives it): the control whose
+# rectangle it is or whose middle it shares (a button widened about its middle), else the
+# smallest that holds it, as a combo box holds its field. Prints nothing when no control holds it.
+control_at() {
+    local caption=$1 l t r b key x y w h area best="" best_area=0
+    IFS=, read -r l t r b <<<"$2"
+    for key in "${!LAYOUT_RECT[@]}"; do
+        [ "${key%%|*}" = "$caption" ] || continue
+        read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+        if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
+            echo "${key#*|}"
+            return
+        fi
+        # A button widened about its middle, where its caption would touch the focus rectangle.
+        if [ "$y $((y + h))" = "$t $b" ] && [ "$x" -ge "$l" ] && [ $((x + w)) -le "$r" ] &&
+            [ $(((2 * x + w) - (l + r))) -ge -1 ] && [ $(((2 * x + w) - (l + r))) -le 1 ]; then
+            echo "${key#*|}"
+            return
+        fi
+        if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
+            area=$((w * h))
+            if [ -z "$best" ] || [ "$area" -lt "$best_area" ]; then best=${key#*|} best_area=$area; fi
+        fi
+    done
+    echo "$best"
+}
+
 # Clicks at a point of the screen. xdotool's --sync waits 15 s for a move to where the pointer
 # already is, so that move is left out.
 click_screen() {
