@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One key table, two products: the same keys into the Linux program and into kestrix.exe under
-# wine, and what each then holds compared (tests/e2e/differential.sh). Not yet a stage: the
-# differences it finds are still being settled (see README, "Testing").
+# wine, and what each then holds compared (tests/e2e/differential.sh); the stage
+# scripts/stages/27-keys-differential.sh runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ ! -f build/windows/kestrix.exe ]; then

@@ -67,8 +67,31 @@ aim() {
     fi
 }
 
+# A game folder, fresh for each case: two maps, a roster of three bots and a stand-in game that
+# says it ran (fakegame.txt in its folder, as tests/win32/fake_quake2.c writes it).
+make_game() {
+    if [ "$DRIVER_HOST" = fltk ]; then
+        GAME_DIR="$T/game/Quake 2" GAME_PATH="$T/game/Quake 2"
+    else
+        GAME_DIR="$WINEPREFIX/drive_c/Games/Quake 2" GAME_PATH='C:\Games\Quake 2'
+    fi
+    rm -rf "$GAME_DIR"
+    mkdir -p "$GAME_DIR/baseq2/maps" "$GAME_DIR/tavrin"
+    : >"$GAME_DIR/baseq2/maps/q2ctf1.bsp"
+    : >"$GAME_DIR/baseq2/maps/Alpha.bsp"
+    printf 'Alf "Grunt" male/grunt\r\nBeth "Athena" female/athena\r\nCid "Zed" cyborg/ps9000\r\n' \
+        >"$GAME_DIR/tavrin/bot.cfg"
+    if [ "$DRIVER_HOST" = fltk ]; then
+        printf '#!/bin/sh\n: >fakegame.txt\n' >"$GAME_DIR/quake2"
+        chmod +x "$GAME_DIR/quake2"
+    else
+        cp "$fake_game" "$GAME_DIR/quake2.exe"
+    fi
+}
+
 start_product() {
     KESTRIX_PID=""
+    make_game
     if [ "$DRIVER_HOST" = fltk ]; then
         rm -rf "$T/home" && mkdir -p "$T/home"
         rm -f "$T/in" "$T/state" && mkfifo "$T/in"
@@ -126,35 +149,22 @@ state() {
     fi
     caption=$(top_caption)
     echo "window $caption"
-    local line class text rect l t r b checked sel dropped row focus="-" best_area=0 key x y w h name
+    local line class text rect l t r b checked sel dropped row focus="-" key x y name
     local probed
     probed=$(timeout 30 wine "$window_probe" state "$caption" | tr -d '\r') || true
-    # The focused window: the control whose rectangle it is, else the smallest that holds it.
     IFS='|' read -r class text _ _ rect <<<"$(head -n 1 <<<"$probed")"
-    if [ "$class" != "-" ] && [ -n "$rect" ]; then
-        IFS=, read -r l t r b <<<"$rect"
-        for key in "${!LAYOUT_RECT[@]}"; do
-            [ "${key%%|*}" = "$caption" ] || continue
-            read -r x y w h <<<"${LAYOUT_RECT[$key]}"
-            if [ "$x $y $((x + w)) $((y + h))" = "$l $t $r $b" ]; then
-                focus=${key#*|}
-                break
-            fi
-            if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
-                if [ "$focus" = "-" ] || [ $((w * h)) -lt "$best_area" ]; then focus=${key#*|} best_area=$((w * h)); fi
-            fi
-        done
-    fi
+    if [ "$class" != "-" ] && [ -n "$rect" ]; then focus=$(control_at "$caption" "$rect"); fi
+    [ -n "$focus" ] || focus="-"
     [ -n "${LAYOUT_CLIENT["$caption"]:-}" ] || return 0  # a message box
     echo "focus $focus"
     # Each control by its place: the layout's control whose top left corner it has.
     local lines=()
     while IFS='|' read -r class text rect checked sel dropped row; do
-        IFS=, read -r l t r b <<<"$rect"
+        IFS=, read -r l t _ _ <<<"$rect"
         name=""
         for key in "${!LAYOUT_RECT[@]}"; do
             [ "${key%%|*}" = "$caption" ] || continue
-            read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+            read -r x y _ _ <<<"${LAYOUT_RECT[$key]}"
             if [ "$x" = "$l" ] && [ "$y" = "$t" ]; then
                 case "${KIND[$key]}" in
                     "check box" | "combo box" | edit | label | memo) name=${key#*|} ;;
@@ -164,6 +174,7 @@ state() {
         [ -n "$name" ] || continue
         case "${KIND["$caption|$name"]}" in
             "check box") text="" ;;
+            memo) [ "$class" = KestrixMemo ] || continue ;;  # not its frame
             label) [ "$class" = Static ] || continue ;;
         esac
         lines+=("$name|$text|$checked|$sel|$dropped|$row")
@@ -181,12 +192,40 @@ state() {
 
 # --- the sequences -----------------------------------------------------------------------------
 
-# A step: "key K..." keys, "type TEXT", "click CONTROL" (in the window on top), "state" a reading.
+# The keys that pick a menu item of the launcher's bar: F10, along the bar, down the menu, Enter.
+menu_keys() {
+    local place=${LAYOUT_MENU["$1"]#*|} keys=(F10) i
+    for ((i = 0; i < ${place% *}; i++)); do keys+=(Right); done
+    for ((i = 0; i < ${place#* }; i++)); do keys+=(Down); done
+    echo "${keys[*]} Return"
+}
+
+# A step: "key K..." keys, "type TEXT", "click CONTROL" (in the window on top), "menu ITEM" of
+# the launcher's bar, "location" stores the game folder through the Settings dialog, "state" a
+# reading, "script" the launch script the game found, byte for byte (after a launch), and
+# "wine-only STEP" a step that only the Windows product takes (where its desktop differs).
 run_steps() {
     local step
     for step in "$@"; do
+        if [[ "$step" == wine-only\ * ]]; then
+            [ "$DRIVER_HOST" = wine ] || continue
+            step=${step#wine-only }
+        fi
         case "$step" in
             key\ *) send ${step#key } ;;
+            menu\ *) send $(menu_keys "${step#menu }") ;;
+            location)
+                send $(menu_keys Options1)
+                window "Kestrix Settings" >/dev/null
+                send ctrl+a
+                xdotool type --delay 30 "$GAME_PATH"
+                click_control "Kestrix Settings" Button1 20 10
+                gone "Kestrix Settings"
+                point_at_top ;;
+            script)
+                wait_until 30 test -f "$GAME_DIR/fakegame.txt" || fail "the game was not started"
+                echo "script $(wc -c <"$GAME_DIR/baseq2/kestrix.tmp") bytes"
+                sed -n 'l 0' "$GAME_DIR/baseq2/kestrix.tmp" ;;
             type\ *)
                 aim
                 xdotool type --delay 30 "${step#type }"
@@ -212,18 +251,33 @@ TABLE=(
     "map field deletes: click MapBox; key ctrl+a; type abcdefghijklmnopqrstuvwxyz; key --repeat 18 BackSpace; state"
     "map field selection: click MapBox; key End shift+Left shift+Left; state; key shift+Home; state"
     "map field Enter: click MapBox; key ctrl+a; type base1; key Return; state"
+    "map field pages: click MapBox; key ctrl+a; type qq; key Next; state; key Next; state; key Prior; state"
     "check boxes by arrows: click TeamPlay; state; key Down; state; key Down; state; key Up Up; state"
     "check box by space: click VWep; key space; state; key Right space; state"
     "track bar: key Tab Tab Tab Tab; state; key Right Right; state; key End; state; key Prior; state; key Home; state"
     "menu bar: key F10; state; key Escape; state"
-    "menu bar wraps: key F10 Left Down Return; state"
+    # Windows counts the window's system menu among the bar's titles, between Help and File.
+    "menu bar wraps: key F10 Left; wine-only key Left; key Down Return; state"
     "menu bar into Settings: key F10 Right Down Return; state"
     "edit field Enter: key F10 Right Down Return; key ctrl+a; type /games/q2; key Return; state; key Tab; state"
     "gameplay dialog: click Button2; state; key Down; state; key Down space; state; key Tab; state"
+    "memo: location; menu EditBots1; state; key ctrl+End; type Dan; key Up Up End; type X; key Down Home; type Y; state; key ctrl+Home shift+Down shift+Right BackSpace; key Return; type Z; state"
+    "launch script: location; click MapBox; key ctrl+a; type q2dm3; click TeamPlay; key Tab Tab End; click Button1; script"
+    "launch script from the list: location; click MapBox; key ctrl+a; type qq; key F4 End Up Up Return; click VWep; click Button1; script"
 )
 
-# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu).
-WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
+# Where wine's controls differ from Windows' own and the Linux product follows Windows (README,
+# "Testing"): "case: the line as wine holds it => the line as the Linux product holds it", in
+# each state of that case. An expected difference that no longer shows fails the check too.
+WINE_DIFFERENCES=(
+    # Wine drops the list on Alt+Down and then lets the first Down go.
+    "map list by Alt+Down: MapBox|q2dm1|-|0,5|1|0 => MapBox|q2dm2|-|0,5|1|1"
+    "map list by Alt+Down: MapBox|q2dm1|-|0,5|0|- => MapBox|q2dm2|-|0,5|0|-"
+)
+
+# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu), and no
+# Alt+Down, whose difference under wine its case of the table expects.
+WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 Escape
            shift+Home shift+End ctrl+a)
 
 run_product() {
@@ -269,17 +323,42 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     stop_xvfb
 fi
 
+fake_game=$out/quake2.exe
+i686-w64-mingw32-gcc -O2 -o "$fake_game" "$here/../win32/fake_quake2.c"
+
 run_product fltk
 run_product wine
 
+# The selection of a map field without the focus is not compared: wine's combo box moves it to
+# the start when the focus leaves, the Linux field keeps it; neither shows it, and the focus
+# sets it anew when it comes back (README, "Testing").
+unfocused() {
+    awk -F'|' -v OFS='|' '/^focus / { focus = $0 } /^MapBox\|/ && focus != "focus MapBox" { $4 = "~" } { print }' "$1"
+}
+unfocused "$out/fltk.table" >"$out/fltk.compared"
+unfocused "$out/wine.table" >"$out/wine.compared"
+
+# The expected differences, in their cases of the wine table.
+for entry in "${WINE_DIFFERENCES[@]}"; do
+    name=${entry%%: *}
+    pair=${entry#*: }
+    awk -v name="== $name" -v from="${pair% => *}" -v to="${pair#* => }" '
+        /^== / { inside = ($0 == name) }
+        inside && $0 == from { $0 = to; seen = 1 }
+        { print }
+        END { exit !seen }' "$out/wine.compared" >"$out/wine.expected" ||
+        fail "the expected difference is gone: $entry"
+    mv "$out/wine.expected" "$out/wine.compared"
+done
+
 # The first difference of each case and of the walk, where the walk's states then part ways.
 status=0
-if ! diff -u "$out/wine.table" "$out/fltk.table" >"$out/table.diff"; then
+if ! diff -u "$out/wine.compared" "$out/fltk.compared" >"$out/table.diff"; then
     echo "differential: the table differs (wine, then Linux):" >&2
     cat "$out/table.diff" >&2
     status=1
 fi
-if ! diff -u "$out/wine.walk" "$out/fltk.walk" >"$out/walk.diff"; then
+if ! diff -u <(unfocused "$out/wine.walk") <(unfocused "$out/fltk.walk") >"$out/walk.diff"; then
     echo "differential: the walk parts at:" >&2
     head -n 40 "$out/walk.diff" >&2
     status=1

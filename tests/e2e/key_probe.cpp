@@ -52,7 +52,7 @@ std::string ControlLine(const TControl& control) {
         default: break;
     }
     const bool shown = control.Kind() == ControlKind::ComboBox || control.Kind() == ControlKind::Edit ||
-                       control.Kind() == ControlKind::Label;
+                       control.Kind() == ControlKind::Label || control.Kind() == ControlKind::Memo;
     return line + (shown ? Flat(control.Text()) : "") + "|" + checked + "|" + selection + "|" + dropped + "|" + row;
 }
 
@@ -71,7 +71,7 @@ void Answer(int fd, void*) {
             if (!control->VisibleOnForm()) continue;
             const ControlKind kind = control->Kind();
             if (kind == ControlKind::CheckBox || kind == ControlKind::ComboBox || kind == ControlKind::Edit ||
-                kind == ControlKind::Label) {
+                kind == ControlKind::Label || kind == ControlKind::Memo) {
                 state += "control " + ControlLine(*control) + "\n";
             }
         }
