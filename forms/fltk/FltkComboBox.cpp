@@ -268,6 +268,8 @@ void FltkComboBox::DropDown() {
         const int line = static_cast<int>(at - items.begin()) + 1;
         list_->select(line);
         list_->topline(std::max(1, std::min(line, list_->size() - rows + 1)));
+        // The text of the row stands selected, as the system's list drops from it.
+        SelectPicked();
     }
     drop_->show();
     Fl::grab(drop_.get());

@@ -391,6 +391,29 @@ TEST_F(FormsTest, DropDownListWithNoRowHighlightedStartsAtTheFirstRowAndTheField
     EXPECT_EQ(form.Maps->Text(), "c");
 }
 
+// The list drops with the field's text selected when the text names a row, as the system's
+// list does; from a text that names none the caret stays where it was.
+TEST_F(FormsTest, DropDownListFromARowSelectsTheFieldsText) {
+    const struct {
+        const char* Text;
+        int From, To;
+    } cases[] = {{"b", 0, 1}, {"qq", 2, 2}};
+    for (const auto& c : cases) {
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.Maps);
+        form.Maps->SetText(c.Text);
+        auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        auto& input = static_cast<ComboWidget&>(combo.Widget()).Input();
+        input.position(input.size());
+        combo.DropDown();
+        ASSERT_TRUE(combo.DroppedDown());
+        EXPECT_EQ(std::min(input.position(), input.mark()), c.From) << c.Text;
+        EXPECT_EQ(std::max(input.position(), input.mark()), c.To) << c.Text;
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, DropDownListScrollsThreeRowsAWheelNotch) {
     std::vector<std::string> items;
     for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
