@@ -70,8 +70,14 @@ private:
             return true;
         }
         switch (key) {
-            case FL_Escape:
-            case FL_Tab: owner_.CloseList(); return true;
+            case FL_Escape: owner_.CloseList(); return true;
+            case FL_Tab:
+                if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) {
+                    owner_.CloseList();
+                } else {
+                    owner_.TabOut((Fl::event_state() & FL_SHIFT) != 0);
+                }
+                return true;
             case FL_Enter:
             case FL_KP_Enter: owner_.PickFromList(); return true;
             case FL_Up: owner_.MoveHighlight(-1); return true;
@@ -334,6 +340,11 @@ void FltkComboBox::CloseList() {
     Fl::delete_widget(drop_.release());
     list_ = nullptr;
     widget_->redraw();
+}
+
+void FltkComboBox::TabOut(bool back) {
+    CloseList();
+    Owner().Form().UserKey(back ? TForm::Key::ShiftTab : TForm::Key::Tab);
 }
 
 void FltkComboBox::Step(int by) {

@@ -74,6 +74,8 @@ public:
     int ListRows() const;
     void PickFromList();
     void CloseList();
+    // Closes the list and moves the focus on by Tab (back by Shift+Tab), as the system's list does.
+    void TabOut(bool back);
 
 protected:
     void SelectWhole() override;

@@ -248,6 +248,7 @@ TABLE=(
     "map list from a row: click MapBox; key F4; key Down Down; state; key End Up Up Up; state; key Return; state"
     "map list by Alt+Down: click MapBox; key alt+Down; key Down; state; key alt+Up; state"
     "map list dropped from a caret: click MapBox; key End; key F4; state; key Escape Left alt+Down; state"
+    "map list left by Tab: click MapBox; key F4 Down Tab; state; key shift+Tab F4 Up shift+Tab; state"
     "map field arrows: click MapBox; key Down Down; state; key Up; state; key Home; state"
     "map field deletes: click MapBox; key ctrl+a; type abcdefghijklmnopqrstuvwxyz; key --repeat 18 BackSpace; state"
     "map field selection: click MapBox; key End shift+Left shift+Left; state; key shift+Home; state"

@@ -414,6 +414,30 @@ TEST_F(FormsTest, DropDownListFromARowSelectsTheFieldsText) {
     }
 }
 
+// Tab in the open list closes it with the row the keys reached and moves the focus on, Shift+Tab
+// back, as the system's list does.
+TEST_F(FormsTest, TabInTheDropDownListMovesTheFocusOn) {
+    const struct {
+        int State;
+        const char* Focused;
+    } cases[] = {{0, "Notes"}, {FL_SHIFT, "Field"}};
+    for (const auto& c : cases) {
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.Maps);
+        auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        combo.DropDown();
+        ASSERT_TRUE(combo.DroppedDown());
+        Key(*combo.DropList()->window(), FL_Down);
+        Key(*combo.DropList()->window(), FL_Tab, "", c.State);
+        EXPECT_FALSE(combo.DroppedDown());
+        EXPECT_EQ(form.Maps->Text(), "c");
+        ASSERT_NE(form.Focused(), nullptr);
+        EXPECT_EQ(form.Focused()->Name(), c.Focused);
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, DropDownListScrollsThreeRowsAWheelNotch) {
     std::vector<std::string> items;
     for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
