@@ -353,9 +353,9 @@ void FltkComboBox::Step(int by) {
     const auto at = std::find(items.begin(), items.end(), combo_.Text());
     const int last = static_cast<int>(items.size()) - 1;
     const int next = at == items.end() ? 0 : std::clamp(static_cast<int>(at - items.begin()) + by, 0, last);
-    if ((at == items.end() || next != at - items.begin()) && combo_.UserPick(static_cast<std::size_t>(next))) {
-        SelectPicked();
-    }
+    // At an end of the list the row stays, and its text stands selected.
+    const bool stays = at != items.end() && next == at - items.begin();
+    if (stays || combo_.UserPick(static_cast<std::size_t>(next))) SelectPicked();
 }
 
 }  // namespace forms::fltk

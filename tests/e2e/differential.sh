@@ -250,6 +250,7 @@ TABLE=(
     "map list dropped from a caret: click MapBox; key End; key F4; state; key Escape Left alt+Down; state"
     "map list left by Tab: click MapBox; key F4 Down Tab; state; key shift+Tab F4 Up shift+Tab; state"
     "map field arrows: click MapBox; key Down Down; state; key Up; state; key Home; state"
+    "map field at the first row: click MapBox; key Home Up; state; type x; state"
     "map field deletes: click MapBox; key ctrl+a; type abcdefghijklmnopqrstuvwxyz; key --repeat 18 BackSpace; state"
     "map field selection: click MapBox; key End shift+Left shift+Left; state; key shift+Home; state"
     "map field Enter: click MapBox; key ctrl+a; type base1; key Return; state"

@@ -438,6 +438,28 @@ TEST_F(FormsTest, TabInTheDropDownListMovesTheFocusOn) {
     }
 }
 
+// A closed list's key at an end of the list keeps the row and selects its text, as the system's
+// combo box does, so that a letter typed next replaces it.
+TEST_F(FormsTest, ClosedListKeyAtAnEndSelectsTheRowsText) {
+    const struct {
+        const char* Text;
+        int Key;
+    } cases[] = {{"a", FL_Up}, {"a", FL_Page_Up}, {"c", FL_Down}, {"c", FL_Page_Down}};
+    for (const auto& c : cases) {
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.Maps);
+        form.Maps->SetText(c.Text);
+        auto& input = static_cast<ComboWidget&>(PeerOf(*form.Maps).Widget()).Input();
+        input.position(0);
+        Key(WindowOf(form), c.Key);
+        EXPECT_EQ(form.Maps->Text(), c.Text);
+        EXPECT_EQ(std::min(input.position(), input.mark()), 0) << c.Text << " " << c.Key;
+        EXPECT_EQ(std::max(input.position(), input.mark()), 1) << c.Text << " " << c.Key;
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, DropDownListScrollsThreeRowsAWheelNotch) {
     std::vector<std::string> items;
     for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
