@@ -273,14 +273,10 @@ TABLE=(
 # "Testing"): "case: the line as wine holds it => the line as the Linux product holds it", in
 # each state of that case. An expected difference that no longer shows fails the check too.
 WINE_DIFFERENCES=(
-    # Wine drops the list on Alt+Down and then lets the first Down go.
-    "map list by Alt+Down: MapBox|q2dm1|-|0,5|1|0 => MapBox|q2dm2|-|0,5|1|1"
-    "map list by Alt+Down: MapBox|q2dm1|-|0,5|0|- => MapBox|q2dm2|-|0,5|0|-"
 )
 
-# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu), and no
-# Alt+Down, whose difference under wine its case of the table expects.
-WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 Escape
+# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu).
+WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
            shift+Home shift+End ctrl+a)
 
 run_product() {
