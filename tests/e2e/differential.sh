@@ -38,10 +38,14 @@ fail() {
 # --- the products ------------------------------------------------------------------------------
 
 T=$(mktemp -d)
+# Each product runs in a context of its own (its Xvfb, its program), so that both can be on at once.
+declare -A CTX_DISPLAY=() CTX_XVFB=() CTX_PID=()
 cleanup() {
-    [ -n "$KESTRIX_PID" ] && kill "$KESTRIX_PID" 2>/dev/null || true
-    if [ "$DRIVER_HOST" = wine ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
+    local pid
+    for pid in "$KESTRIX_PID" "${CTX_PID[@]}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
+    if [ -n "${WINEPREFIX:-}" ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
     stop_xvfb
+    for pid in "${CTX_XVFB[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$T"
 }
 trap cleanup EXIT
@@ -69,12 +73,15 @@ aim() {
 
 # A game folder, fresh for each case: two maps, a roster of three bots and a stand-in game that
 # says it ran (fakegame.txt in its folder, as tests/win32/fake_quake2.c writes it).
-make_game() {
+game_paths() {
     if [ "$DRIVER_HOST" = fltk ]; then
         GAME_DIR="$T/game/Quake 2" GAME_PATH="$T/game/Quake 2"
     else
         GAME_DIR="$WINEPREFIX/drive_c/Games/Quake 2" GAME_PATH='C:\Games\Quake 2'
     fi
+}
+make_game() {
+    game_paths
     rm -rf "$GAME_DIR"
     mkdir -p "$GAME_DIR/baseq2/maps" "$GAME_DIR/tavrin"
     : >"$GAME_DIR/baseq2/maps/q2ctf1.bsp"
@@ -113,6 +120,32 @@ stop_product() {
     if [ "$DRIVER_HOST" = wine ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
     wait "$KESTRIX_PID" 2>/dev/null || true
     KESTRIX_PID=""
+}
+
+# The product in an Xvfb of its own, started and kept as a context: open_product PRODUCT.
+open_product() {
+    DRIVER_HOST=$1
+    start_xvfb
+    start_product
+    CTX_DISPLAY[$1]=$DISPLAY CTX_XVFB[$1]=$XVFB_PID CTX_PID[$1]=$KESTRIX_PID
+}
+
+# The next steps go to this product: use_product PRODUCT.
+use_product() {
+    DRIVER_HOST=$1 XVFB_PID=${CTX_XVFB[$1]} KESTRIX_PID=${CTX_PID[$1]}
+    export DISPLAY=${CTX_DISPLAY[$1]}
+    game_paths
+}
+
+# A command run on both products side by side, the output of each in $T/PRODUCT.now.
+both() {
+    local product pids=() status=0
+    for product in fltk wine; do
+        (use_product "$product" && "$@" >"$T/$product.now") &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    return "$status"
 }
 
 # The pointer on a bare spot of the window on top: the bottom middle of its client area.
@@ -255,6 +288,8 @@ TABLE=(
     "map field selection: click MapBox; key End shift+Left shift+Left; state; key shift+Home; state"
     "map field Enter: click MapBox; key ctrl+a; type base1; key Return; state"
     "map field pages: click MapBox; key ctrl+a; type qq; key Next; state; key Next; state; key Prior; state"
+    "map field emptied after a pick: click MapBox; key Next Next; state; key ctrl+a BackSpace; state; key Prior; state; key ctrl+a BackSpace Down; state"
+    "map field typed to a row's start: click MapBox; key ctrl+a; type q; key Down; state"
     "check boxes by arrows: click TeamPlay; state; key Down; state; key Down; state; key Up Up; state"
     "check box by space: click VWep; key space; state; key Right space; state"
     "track bar: key Tab Tab Tab Tab; state; key Right Right; state; key End; state; key Prior; state; key Home; state"
@@ -273,16 +308,21 @@ TABLE=(
 # "Testing"): "case: the line as wine holds it => the line as the Linux product holds it", in
 # each state of that case. An expected difference that no longer shows fails the check too.
 WINE_DIFFERENCES=(
+    # Wine's closed list steps on from the row of the last pick after the text was deleted.
+    "map field emptied after a pick: MapBox|q2dm8|-|0,5|0|- => MapBox|q2dm1|-|0,5|0|-"
+    "map field emptied after a pick: MapBox|base1|-|0,5|0|- => MapBox|q2dm1|-|0,5|0|-"
 )
 
 # The random walk over the launcher: keys that keep to it (no Enter, no space, no menu).
 WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
            shift+Home shift+End ctrl+a)
 
-run_product() {
+# The table, a product: each case from the program just started.
+run_table() {
     local product=$1 entry name steps
     DRIVER_HOST=$product
     start_xvfb
+    trap 'stop_product; stop_xvfb' EXIT
     : >"$out/$product.table"
     for entry in "${TABLE[@]}"; do
         name=${entry%%:*}
@@ -293,19 +333,90 @@ run_product() {
         stop_product
     done
     echo "--- $product: table done"
-    start_product
-    : >"$out/$product.walk"
+}
+
+# The selection of a map field without the focus is not compared: wine's combo box moves it to
+# the start when the focus leaves, the Linux field keeps it; neither shows it, and the focus
+# sets it anew when it comes back (README, "Testing").
+unfocused() {
+    awk -F'|' -v OFS='|' '/^focus / { focus = $0 } /^MapBox\|/ && focus != "focus MapBox" { $4 = "~" } { print }' "$1"
+}
+
+# A chunk of the walk on the product in use, and its reading.
+walk_chunk() {
+    local i=$1
+    shift
+    send "$@"
+    echo "== walk $i: $*"
+    state
+}
+
+# Wine's combo box keeps its list's row where the field's text names no row (the row of the last
+# pick when the text is deleted to nothing, the row of the open list when it is left), and its
+# closed list steps on from that row, where the Linux field, whose text then names no row,
+# starts at the first row (README, "Testing"). Whether the chunk's readings in $T part only so:
+# a closed list stepped after a deletion, from an empty field or from an open list, and nothing
+# but the map field apart. stale_row STATE_BEFORE CHUNK...
+stale_row() {
+    local before=$1 wine_line fltk_line
+    shift
+    grep -qE '^MapBox\|(\||[^|]*\|[^|]*\|[^|]*\|1\|)' <<<"$before" || [[ " $* " =~ \ (BackSpace|Delete)\  ]] ||
+        return 1
+    [[ " $* " =~ \ (Up|Down|Prior|Next)\  ]] || return 1
+    cmp -s <(unfocused "$T/wine.now" | grep -v '^MapBox|') <(unfocused "$T/fltk.now" | grep -v '^MapBox|') || return 1
+    wine_line=$(grep '^MapBox|' "$T/wine.now") fltk_line=$(grep '^MapBox|' "$T/fltk.now")
+    [[ "$wine_line" =~ ^MapBox\|[^|]+\|-\|[^|]+\|0\|-$ ]] && [[ "$fltk_line" =~ ^MapBox\|[^|]+\|-\|[^|]+\|0\|-$ ]]
+}
+
+# The walk, both products in step: after each chunk their readings are compared. Where they part
+# as wine's stale row makes them, the wine reading is written as the Linux one, as in the table,
+# and both lists are put on their first row, which is compared in turn; where they part
+# otherwise the walk ends there.
+run_walk() {
+    open_product fltk
+    open_product wine
+    : >"$out/fltk.walk"
+    : >"$out/wine.walk"
+    both state || fail "no reading at the walk's start"
+    local before i k chunk wine_line fltk_line
+    before=$(cat "$T/fltk.now")
     RANDOM=$seed
-    local i k chunk
+    STALE=0
     for ((i = 1; i <= chunks; i++)); do
         chunk=()
         for ((k = 0; k < 4; k++)); do chunk+=("${WALK_KEYS[RANDOM % ${#WALK_KEYS[@]}]}"); done
-        send "${chunk[@]}"
-        { echo "== walk $i: ${chunk[*]}"; state; } >>"$out/$product.walk"
+        both walk_chunk "$i" "${chunk[@]}" || fail "walk $i: a product did not answer"
+        if cmp -s <(unfocused "$T/wine.now") <(unfocused "$T/fltk.now"); then
+            cat "$T/fltk.now" >>"$out/fltk.walk"
+            cat "$T/wine.now" >>"$out/wine.walk"
+        elif stale_row "$before" "${chunk[@]}"; then
+            STALE=$((STALE + 1))
+            wine_line=$(grep '^MapBox|' "$T/wine.now") fltk_line=$(grep '^MapBox|' "$T/fltk.now")
+            echo "expected: wine's stale row, $wine_line => $fltk_line" | tee -a "$out/wine.walk" >>"$out/fltk.walk"
+            cat "$T/fltk.now" >>"$out/fltk.walk"
+            awk -v from="$wine_line" -v to="$fltk_line" '$0 == from { $0 = to } { print }' "$T/wine.now" >>"$out/wine.walk"
+            # Both lists on their first row by a pick from no row, which wine's list takes as its row.
+            both run_steps "click MapBox" "key ctrl+a" "type qq" "key Down" state || fail "walk $i: a product did not answer"
+            echo "== walk $i, both lists on the first row: click MapBox; key ctrl+a; type qq; key Down" |
+                tee -a "$out/wine.walk" >>"$out/fltk.walk"
+            cat "$T/fltk.now" >>"$out/fltk.walk"
+            cat "$T/wine.now" >>"$out/wine.walk"
+            cmp -s <(unfocused "$T/wine.now") <(unfocused "$T/fltk.now") || break
+        else
+            cat "$T/fltk.now" >>"$out/fltk.walk"
+            cat "$T/wine.now" >>"$out/wine.walk"
+            break
+        fi
+        before=$(cat "$T/fltk.now")
     done
-    stop_product
-    stop_xvfb
-    echo "--- $product: walk of $chunks done"
+    local product
+    for product in fltk wine; do
+        use_product "$product"
+        stop_product
+        stop_xvfb
+        unset "CTX_PID[$product]" "CTX_XVFB[$product]"
+    done
+    echo "--- the walk: $((i > chunks ? chunks : i)) chunks, $STALE of them parted as wine's stale row makes them"
 }
 
 # Wine's prefix, made once a run.
@@ -325,15 +436,15 @@ fi
 fake_game=$out/quake2.exe
 i686-w64-mingw32-gcc -O2 -o "$fake_game" "$here/../win32/fake_quake2.c"
 
-run_product fltk
-run_product wine
+# The two tables side by side, then the walk.
+(run_table fltk) &
+fltk_table=$!
+(run_table wine) &
+wine_table=$!
+wait "$fltk_table" || fail "the Linux table did not run through"
+wait "$wine_table" || fail "the wine table did not run through"
+run_walk
 
-# The selection of a map field without the focus is not compared: wine's combo box moves it to
-# the start when the focus leaves, the Linux field keeps it; neither shows it, and the focus
-# sets it anew when it comes back (README, "Testing").
-unfocused() {
-    awk -F'|' -v OFS='|' '/^focus / { focus = $0 } /^MapBox\|/ && focus != "focus MapBox" { $4 = "~" } { print }' "$1"
-}
 unfocused "$out/fltk.table" >"$out/fltk.compared"
 unfocused "$out/wine.table" >"$out/wine.compared"
 
@@ -357,7 +468,8 @@ if ! diff -u "$out/wine.compared" "$out/fltk.compared" >"$out/table.diff"; then
     cat "$out/table.diff" >&2
     status=1
 fi
-if ! diff -u <(unfocused "$out/wine.walk") <(unfocused "$out/fltk.walk") >"$out/walk.diff"; then
+if ! diff -u <(unfocused "$out/wine.walk") <(unfocused "$out/fltk.walk") >"$out/walk.diff" ||
+    [ "$(grep -c '^== walk [0-9]*:' "$out/fltk.walk")" != "$chunks" ]; then
     echo "differential: the walk parts at:" >&2
     head -n 40 "$out/walk.diff" >&2
     status=1
