@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # One key table, two products: the same keys into the Linux program and into kestrix.exe under
-# wine, and what each then holds compared (tests/e2e/differential.sh); the stage
-# scripts/stages/27-keys-differential.sh runs it.
+# wine, and what each then holds compared (tests/e2e/differential.sh). Builds what it drives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ ! -f build/windows/kestrix.exe ]; then
-  cmake --preset windows >/dev/null
-  cmake --build build/windows --target kestrix
-fi
+# The builds of stages 10 and 20 where they ran, brought up to date (or made) here.
+if [ ! -f build/windows/build.ninja ]; then cmake --preset windows >/dev/null; fi
+cmake --build build/windows --target kestrix >/dev/null
 if [ ! -f build/linux/build.ninja ]; then cmake --preset linux >/dev/null; fi
 cmake --build build/linux --target kestrix_key_probe kestrix_layout_dump >/dev/null
 out=build/differential
