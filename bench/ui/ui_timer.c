@@ -135,11 +135,11 @@ static void Settle(double quietMs) {
 }
 
 /* Presses (down) or releases the keys of "ctrl+shift+End", modifiers first on the way down. */
-static void Keys(const char* spec, int down) {
+static void Keys(const char* chord, int down) {
     char copy[128];
     KeyCode codes[8];
     int n = 0;
-    snprintf(copy, sizeof copy, "%s", spec);
+    snprintf(copy, sizeof copy, "%s", chord);
     for (char* part = strtok(copy, "+"); part && n < 8; part = strtok(NULL, "+")) {
         const char* name = strcmp(part, "ctrl") == 0 ? "Control_L" : strcmp(part, "shift") == 0 ? "Shift_L"
                          : strcmp(part, "alt") == 0  ? "Alt_L"
