@@ -13,7 +13,7 @@ constexpr char kNoLocationStored[] =
 constexpr char kLoadedElsewhere[] =
     "bot.cfg was loaded from %s, but the stored Quake 2 location is %s. Nothing was written.";
 constexpr char kNotLoaded[] = "bot.cfg in %s was not loaded into the editor. Nothing was written.";
-constexpr char kReplacedSinceLoaded[] = "bot.cfg in %s was replaced since it was loaded. Nothing was written.";
+constexpr char kChangedSinceLoaded[] = "bot.cfg in %s was changed since it was loaded. Nothing was written.";
 constexpr char kHoldsZeroByte[] =
     "bot.cfg holds a zero byte, so the editor shows only the text before it. Nothing was written.";
 constexpr char kCannotHold[] = "bot.cfg cannot hold the character %s. Nothing was written.";
@@ -41,7 +41,7 @@ std::optional<std::string> SaveRoster(const RosterEdit& edit, std::optional<Rost
     os::ReplaceRule rule{os::FormatMessage("Cannot create file %s", kRosterFile), "Stream write error"};
     rule.Expect = source ? os::Expected::SameFile : os::Expected::Absent;
     if (source) rule.Identity = source->File;
-    rule.Changed = os::FormatMessage(source ? kReplacedSinceLoaded : kNotLoaded, folder);
+    rule.Changed = os::FormatMessage(source ? kChangedSinceLoaded : kNotLoaded, folder);
     try {
         source = RosterSource{folder, os::ReplaceWholeFile(kRosterFile, edit.Text, rule)};
     } catch (const os::FileChanged& changed) {

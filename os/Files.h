@@ -40,15 +40,20 @@ enum class ReadStatus {
     ReadFailed,  // a read failed after a good open (Error says why)
 };
 
-// Which file a name led to, taken from the open file: POSIX the device and inode, Windows the
-// volume serial number and file index; Birth, where the system keeps it, tells a file from a
-// later one given the same number (0: not kept). Two names lead to one file when they match.
+// Which file a name led to, and as it was then, taken from the open file: POSIX the device and
+// inode, Windows the volume serial number and file index; Birth, where the system keeps it,
+// tells a file from a later one given the same number (0: not kept). Written (the last write's
+// time, in the system's own units) and Size tell the same file rewritten in place by another
+// program. Two readings match only when both name one file that nobody wrote in between.
 struct FileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t Index = 0;
     std::uint64_t Birth = 0;
+    std::uint64_t Written = 0;
+    std::uint64_t Size = 0;
     bool operator==(const FileIdentity& other) const {
-        return Volume == other.Volume && Index == other.Index && Birth == other.Birth;
+        return Volume == other.Volume && Index == other.Index && Birth == other.Birth && Written == other.Written &&
+               Size == other.Size;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };

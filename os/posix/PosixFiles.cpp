@@ -135,7 +135,12 @@ bool Writable(int folder, const char* name, const struct stat& info, int access)
 }
 
 FileIdentity IdentityOf(const struct stat& info) {
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    FileIdentity identity;
+    identity.Volume = static_cast<std::uint64_t>(info.st_dev);
+    identity.Index = static_cast<std::uint64_t>(info.st_ino);
+    identity.Written = static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u + info.st_mtim.tv_nsec;
+    identity.Size = static_cast<std::uint64_t>(info.st_size);
+    return identity;
 }
 
 // The identity of what stat found, with the inode's birth where the file system keeps it:

@@ -33,8 +33,13 @@ private:
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-    return FileIdentity{information.dwVolumeSerialNumber,
-                        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+    FileIdentity identity;
+    identity.Volume = information.dwVolumeSerialNumber;
+    identity.Index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+    identity.Written = (std::uint64_t{information.ftLastWriteTime.dwHighDateTime} << 32) |
+                       information.ftLastWriteTime.dwLowDateTime;
+    identity.Size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    return identity;
 }
 
 bool WriteAll(HANDLE file, const std::string& bytes) {

@@ -19,8 +19,6 @@ struct FilesBackend {
     bool ReadOnlyFolders = false;                           // whether a folder's mode keeps files out
     // Makes a symbolic link (a reparse point) at name to target; null: std::filesystem's.
     std::function<bool(const std::string& target, const std::string& name, bool toFolder)> MakeLink;
-    // Whether the identity tells a later file given the same number by the file system.
-    bool TellsNumbersGivenAgain = true;
 };
 
 // What is planted at "x.cfg" (beside it, "t.cfg" is a link's or hard link's other end).

@@ -252,7 +252,6 @@ TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
     // Replaced again and again, as a second copy saving twice does, until the file system gives
     // the name a file under the number of the one read (ext4 does at the second replace).
     const auto numberGivenAgain = [&backend] {
-        if (!backend.TellsNumbersGivenAgain) return false;
         os::FileIdentity read;
         ReadWholeFileWithIdentity(read);
         for (int replaces = 0; replaces < 64; ++replaces) {
@@ -268,8 +267,8 @@ TEST_P(FilesMomentsTest, AReplaceWritesOnlyIntoTheFileItExpects) {
     const auto removed = [] { return fs::remove(kName); };
     const ExpectRow rows[] = {
         {"unchanged", false, os::Expected::SameFile, nothing, "", "x.cfg='new' t.cfg=-"},
-        {"rewritten in place", false, os::Expected::SameFile, [] { Put(kName, "edited"); return true; }, "",
-         "x.cfg='new' t.cfg=-"},
+        {"rewritten in place", false, os::Expected::SameFile, [] { Put(kName, "edited"); return true; }, "changed",
+         "x.cfg='edited' t.cfg=-"},
         {"replaced by another file", false, os::Expected::SameFile, replacedByAnother, "changed",
          "x.cfg='another's' t.cfg=-"},
         {"replaced by another file under the same number", false, os::Expected::SameFile, numberGivenAgain, "changed",

@@ -260,13 +260,67 @@ TEST_F(FaultRosterTest, ALinkSwitchedBetweenLoadAndSaveGetsNothingWrittenAnUncha
         EXPECT_EQ(ReadFileBytes(victim), "ssh-ed25519 AAAA the player's key\n");
         if (c.Switched) {
             EXPECT_EQ(outcome.Shown,
-                      Boxes{OwnBox("bot.cfg in " + mod_ + " was replaced since it was loaded. Nothing was written.")});
+                      Boxes{OwnBox("bot.cfg in " + mod_ + " was changed since it was loaded. Nothing was written.")});
             // Only the link itself, which the other user turned.
             EXPECT_EQ(ChangedSince(before), std::vector<std::string>{kRoster});
         } else {
             EXPECT_EQ(outcome.Shown, Boxes{});
             EXPECT_EQ(ReadFileBytes(linked), "edited roster\r\n");
             EXPECT_EQ(ChangedSince(before), std::vector<std::string>{"shared/roster.cfg"});
+        }
+    }
+}
+
+struct RewriteCase {
+    const char* Label;
+    std::function<void(const std::string& roster)> Between;  // another program, while the editor is open
+    bool Refused;
+};
+
+// A text editor saves in place: the file stays the same file, only its bytes and times change,
+// and what it wrote must not be lost under the editor's older text.
+TEST_F(FaultRosterTest, ARosterRewrittenInPlaceWhileTheEditorIsOpenIsNotOverwritten) {
+    const auto rewrite = [](std::string bytes, bool later) {
+        return [bytes, later](const std::string& roster) {
+            struct stat before;
+            ::stat(roster.c_str(), &before);
+            WriteFileBytes(roster, bytes);  // truncates and writes the same inode
+            if (later) {
+                // An edit made seconds after the load, not within the clock's tick.
+                const struct timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 2, before.st_mtim.tv_nsec}};
+                ::utimensat(AT_FDCWD, roster.c_str(), times, 0);
+            }
+        };
+    };
+    const RewriteCase cases[] = {
+        {"untouched", [](const std::string&) {}, false},
+        {"rewritten, another length", rewrite("bot1 skill 5 \"Ace\"\r\n", false), true},
+        {"rewritten, the same length, later", rewrite("OLD ROSTER\r\n", true), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const std::string roster = PathOf(kRoster);
+        WriteFileBytes(roster, "old roster\r\n");
+        std::string other;
+        const Outcome outcome = Run([&](Findings& findings) {
+            OpenEditor();
+            findings.Check("loaded", EditBots->Memo1->Text(), std::string("old roster\r\n"));
+            EditBots->Memo1->UserType("edited roster\r\n");
+            c.Between(roster);
+            other = ReadFileBytes(roster);
+            EditBots->Button2->UserClick();
+            findings.Check("editor open", EditBots->Visible(), c.Refused);
+            if (c.Refused) findings.Check("edit kept", EditBots->Memo1->Text(), std::string("edited roster\r\n"));
+            ExitProgram(findings);
+        });
+        EXPECT_EQ(outcome.Findings, "");
+        if (c.Refused) {
+            EXPECT_EQ(outcome.Shown,
+                      Boxes{OwnBox("bot.cfg in " + mod_ + " was changed since it was loaded. Nothing was written.")});
+            EXPECT_EQ(ReadFileBytes(roster), other);
+        } else {
+            EXPECT_EQ(outcome.Shown, Boxes{});
+            EXPECT_EQ(ReadFileBytes(roster), "edited roster\r\n");
         }
     }
 }

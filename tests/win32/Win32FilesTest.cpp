@@ -394,8 +394,9 @@ namespace {
 
 // No FIFOs or devices among a wine prefix's files, and a folder's read-only attribute keeps nothing out.
 // Under wine the file index is the host's inode number, which ext4 gives again, and the
-// creation time the host's change time; Windows' own index carries a sequence number.
-const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr, false};
+// creation time the host's change time: a later file under the same number is told by its size
+// and write time; Windows' own index carries a sequence number.
+const FilesBackend kWin32Files{"Win32", nullptr, "", false, nullptr};
 
 INSTANTIATE_TEST_SUITE_P(Win32, FilesContractTest, testing::Combine(testing::Values(kWin32Files),
                                                                     testing::ValuesIn(FilesRows())),
