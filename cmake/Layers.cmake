@@ -81,3 +81,27 @@ function(kestrix_layer target)
   target_link_libraries(${target} PRIVATE ${arg_LINKS})
   kestrix_warnings(${target})
 endfunction()
+
+# kestrix_program(<target> BACKEND <forms library> SOURCES <file>... [LINKS <library>...]
+#                 [SEES <folder>... POISON ...])
+# An executable of the application on one forms backend, which the layers bring in through the
+# target's KESTRIX_FORMS_BACKEND. A program names SEES and gets only that include tree, as the
+# layers do; tests, tools and benchmarks see the whole tree and use the backend's own classes.
+function(kestrix_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "BACKEND" "SOURCES;LINKS;SEES;POISON")
+  add_executable(${target} ${arg_SOURCES})
+  set_target_properties(${target} PROPERTIES KESTRIX_FORMS_BACKEND ${arg_BACKEND})
+  target_link_libraries(${target} PRIVATE kestrix_app)
+  if(arg_SEES)
+    kestrix_layer_includes(${target} SEES ${arg_SEES} POISON ${arg_POISON})
+  else()
+    target_link_libraries(${target} PRIVATE ${arg_BACKEND})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+  target_link_libraries(${target} PRIVATE ${arg_LINKS})
+  # FLTK's headers are the system's: their own warnings are not ours.
+  if(arg_BACKEND STREQUAL "kestrix_forms_fltk")
+    target_include_directories(${target} SYSTEM PRIVATE ${KESTRIX_FLTK_INCLUDE})
+  endif()
+  kestrix_warnings(${target})
+endfunction()
