@@ -1,9 +1,12 @@
-/* What the outside timers share: the clock, finding a window by name, the polite close. */
+/* What the outside timers share: the clock, finding a window by name, the polite close
+   (tests/e2e/wm_delete.h, which the end-to-end driver sends too). */
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <string.h>
 #include <time.h>
+
+#include "../../tests/e2e/wm_delete.h"
 
 /* Windows come and go while we look at them; a BadWindow is not our failure. */
 static int IgnoreXErrors(Display* d, XErrorEvent* e) {
@@ -26,17 +29,4 @@ static int HasName(Display* d, Window w, const char* name) {
         XFree(got);
     }
     return same;
-}
-
-static void SendDelete(Display* d, Window w) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
-    XFlush(d);
 }

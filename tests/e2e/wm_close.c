@@ -1,8 +1,9 @@
-/* Asks a window to close as a window manager's close box does: a WM_DELETE_WINDOW message (no WM runs under Xvfb). */
+/* Asks a window to close as a window manager's close box does (no WM runs under Xvfb). */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
+
+#include "wm_delete.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,16 +15,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "wm_close: cannot open display\n");
         return 1;
     }
-    Window w = (Window)strtoul(argv[1], NULL, 0);
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &e);
+    SendDelete(d, (Window)strtoul(argv[1], NULL, 0));
     XSync(d, False);
     XCloseDisplay(d);
     return 0;
