@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
-#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -24,12 +23,8 @@ static int Usage(void) {
 }
 
 int main(int argc, char** argv) {
-    double timeoutMs = 20000;
     int arg = 1;
-    if (arg + 1 < argc && strcmp(argv[arg], "-t") == 0) {
-        timeoutMs = atof(argv[arg + 1]) * 1000.0;
-        arg += 2;
-    }
+    const double timeoutMs = TimeoutOption(argc, argv, &arg, 20000);
     if (argc - arg < 2) return Usage();
     const char* name = argv[arg];
     char** command = argv + arg + 1;
@@ -39,32 +34,19 @@ int main(int argc, char** argv) {
         fprintf(stderr, "first_paint: cannot open display\n");
         return 1;
     }
-    XSetErrorHandler(IgnoreXErrors);
-    int damageEvent, damageError;
-    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    const int damageEvent = WatchRoot(d);
+    if (damageEvent < 0) {
         fprintf(stderr, "first_paint: the server has no DAMAGE extension\n");
         return 1;
     }
     Window root = DefaultRootWindow(d);
-    /* Both are set up before the program exists, so neither its map nor its paint can be missed:
-       the root's damage includes the drawing into every window on it. */
-    XSelectInput(d, root, SubstructureNotifyMask);
-    XDamageCreate(d, root, XDamageReportRawRectangles);
-    XSync(d, True);
 
     double start = Now();
-    pid_t child = fork();
-    if (child == 0) {
-        close(ConnectionNumber(d));
-        execvp(command[0], command);
-        fprintf(stderr, "first_paint: cannot run %s: %s\n", command[0], strerror(errno));
-        _exit(127);
-    }
+    pid_t child = StartCommand(d, command, "first_paint");
     if (child < 0) return 1;
 
     Window target = None;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0;
+    XRectangle area = {0, 0, 0, 0};
     double painted = -1;
     int status = -1;
     struct rusage usage;
@@ -88,17 +70,14 @@ int main(int argc, char** argv) {
             XWindowAttributes a;
             if (XGetWindowAttributes(d, e.xmap.window, &a)) {
                 target = e.xmap.window;
-                x = a.x;
-                y = a.y;
-                width = (unsigned)a.width;
-                height = (unsigned)a.height;
+                area.x = (short)a.x;
+                area.y = (short)a.y;
+                area.width = (unsigned short)a.width;
+                area.height = (unsigned short)a.height;
             }
-        } else if (e.type == damageEvent + XDamageNotify && target != None) {
-            XDamageNotifyEvent* n = (XDamageNotifyEvent*)&e;
-            int left = n->area.x, top = n->area.y;
-            if (left < x + (int)width && left + n->area.width > x && top < y + (int)height &&
-                top + n->area.height > y)
-                painted = Now();
+        } else if (e.type == damageEvent + XDamageNotify && target != None &&
+                   Touches((const XDamageNotifyEvent*)&e, &area)) {
+            painted = Now();
         }
     }
 

@@ -19,7 +19,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -104,11 +103,9 @@ static double NextPaint(const char* name) {
         if (e.type == MapNotify && target == None && HasName(d, e.xmap.window, name)) {
             target = e.xmap.window;
             Area(target, &area);
-        } else if (e.type == damageEvent + XDamageNotify && target != None) {
-            const XDamageNotifyEvent* n = (const XDamageNotifyEvent*)&e;
-            if (n->area.x < area.x + area.width && n->area.x + n->area.width > area.x &&
-                n->area.y < area.y + area.height && n->area.y + n->area.height > area.y)
-                return Now();
+        } else if (e.type == damageEvent + XDamageNotify && target != None &&
+                   Touches((const XDamageNotifyEvent*)&e, &area)) {
+            return Now();
         }
     }
 }
@@ -199,12 +196,8 @@ static int Fields(char* step, char** out, int max) {
 }
 
 int main(int argc, char** argv) {
-    double timeoutMs = 60000;
     int arg = 1;
-    if (arg + 1 < argc && strcmp(argv[arg], "-t") == 0) {
-        timeoutMs = atof(argv[arg + 1]) * 1000.0;
-        arg += 2;
-    }
+    const double timeoutMs = TimeoutOption(argc, argv, &arg, 60000);
     int first = arg, dashes = arg;
     while (dashes < argc && strcmp(argv[dashes], "--") != 0) ++dashes;
     if (dashes + 1 >= argc) {
@@ -213,26 +206,15 @@ int main(int argc, char** argv) {
     }
     d = XOpenDisplay(NULL);
     if (!d) Fail("cannot open the display", NULL);
-    XSetErrorHandler(IgnoreXErrors);
-    int damageError, xtest[4];
-    if (!XDamageQueryExtension(d, &damageEvent, &damageError)) Fail("the server has no DAMAGE extension", NULL);
+    int xtest[4];
     if (!XTestQueryExtension(d, &xtest[0], &xtest[1], &xtest[2], &xtest[3])) Fail("the server has no XTEST extension", NULL);
+    damageEvent = WatchRoot(d);
+    if (damageEvent < 0) Fail("the server has no DAMAGE extension", NULL);
     root = DefaultRootWindow(d);
-    /* Both before the program exists, so that neither its map nor its paint can be missed: the
-       root's damage includes the drawing into every window on it. */
-    XSelectInput(d, root, SubstructureNotifyMask);
-    XDamageCreate(d, root, XDamageReportRawRectangles);
-    XSync(d, True);
 
     deadline = Now() + timeoutMs;
     const double start = Now();
-    child = fork();
-    if (child == 0) {
-        close(ConnectionNumber(d));
-        execvp(argv[dashes + 1], argv + dashes + 1);
-        fprintf(stderr, "ui_timer: cannot run %s: %s\n", argv[dashes + 1], strerror(errno));
-        _exit(127);
-    }
+    child = StartCommand(d, argv + dashes + 1, "ui_timer");
     if (child < 0) Fail("cannot fork", NULL);
 
     double closed = start;
