@@ -13,11 +13,13 @@
 #include "forms/fltk/FltkBackend.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMemo.h"
+#include "tests/fltk/FltkInput.h"
 
 namespace {
 
 using namespace forms;
 using namespace forms::fltk;
+using fltktest::Key;
 
 // The roster editor's memo at its size, with nothing else on the form.
 class Roster : public TForm {
@@ -42,16 +44,6 @@ std::string RosterText(std::size_t bytes, bool oneLine) {
     return text;
 }
 
-int Key(Fl_Window& window, int key, const char* text) {
-    static std::string held;
-    held = text;
-    Fl::e_keysym = key;
-    Fl::e_text = &held[0];
-    Fl::e_length = static_cast<int>(held.size());
-    Fl::e_state = 0;
-    return Fl::handle(FL_KEYBOARD, &window);
-}
-
 // Each iteration is one keystroke with the caret in the middle of the text, typing a letter and
 // erasing it by turns, and the drawing it causes.
 void BM_MemoKeystroke(benchmark::State& state) {
@@ -71,7 +63,7 @@ void BM_MemoKeystroke(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) Fl::check();
     // The caret up from the field's last line, as in the middle of the field: an edit there
     // finds the old line starts below it again on screen.
-    for (int i = 0; i < 5; ++i) Key(window, FL_Up, "");
+    for (int i = 0; i < 5; ++i) Key(window, FL_Up);
     Fl::flush();
     bool typed = false;
     for (auto _ : state) {

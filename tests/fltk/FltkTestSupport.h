@@ -16,6 +16,7 @@
 #include "forms/fltk/FltkBackend.h"
 #include "forms/fltk/FltkControl.h"
 #include "forms/fltk/FltkForm.h"
+#include "tests/fltk/FltkInput.h"
 
 namespace fltktest {
 
@@ -26,38 +27,6 @@ inline FltkForm& FormPeer(const TForm& form) { return *static_cast<FltkForm*>(fo
 inline Fl_Double_Window& WindowOf(const TForm& form) { return FormPeer(form).Window(); }
 inline FltkControl& PeerOf(const TControl& control) { return *dynamic_cast<FltkControl*>(control.ControlPeer()); }
 inline Fl_Widget& WidgetOf(const TControl& control) { return PeerOf(control).Widget(); }
-
-// A key press as the X event loop hands it to FLTK.
-inline int Key(Fl_Window& window, int key, const char* text = "", int state = 0) {
-    static std::string held;
-    held = text;
-    Fl::e_keysym = key;
-    Fl::e_text = &held[0];
-    Fl::e_length = static_cast<int>(held.size());
-    Fl::e_state = state;
-    return Fl::handle(FL_KEYBOARD, &window);
-}
-
-// A left click at a point of the window (window coordinates).
-inline void ClickAt(Fl_Window& window, int x, int y) {
-    Fl::e_x = x;
-    Fl::e_y = y;
-    Fl::e_x_root = window.x() + x;
-    Fl::e_y_root = window.y() + y;
-    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
-    Fl::e_state = FL_BUTTON1;
-    Fl::e_clicks = 0;
-    Fl::e_is_click = 1;
-    Fl::handle(FL_PUSH, &window);
-    Fl::e_state = 0;
-    Fl::handle(FL_RELEASE, &window);
-}
-
-// A left click in the middle of a widget, or at an offset from its top left corner.
-inline void Click(Fl_Widget& widget, int dx = -1, int dy = -1) {
-    Fl_Window& window = *widget.top_window();
-    ClickAt(window, widget.x() + (dx < 0 ? widget.w() / 2 : dx), widget.y() + (dy < 0 ? widget.h() / 2 : dy));
-}
 
 // Runs a step from inside the next loop iteration: how a test acts while a modal loop runs.
 inline void Later(std::function<void()> step) {
