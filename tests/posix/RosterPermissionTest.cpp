@@ -15,6 +15,7 @@
 #include "forms/memory/MemoryForms.h"
 #include "os/memory/MemoryKeyStore.h"
 #include "game/SettingsStore.h"
+#include "tests/core/ProgramFixture.h"
 #include "tests/posix/TestSupport.h"
 
 namespace kestrix {
@@ -22,14 +23,12 @@ namespace kestrix {
 using namespace game;
 namespace {
 
+using test::Describe;
+using test::ErrorBox;
+using test::OwnBox;
 using testsupport::Findings;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
-
-constexpr char kTitle[] = "Kestrix Morvanel v1.1";
-
-std::string ErrorBox(const std::string& message) { return kTitle + std::string(" | ") + message + "."; }
-std::string OwnBox(const std::string& text) { return "Error | " + text; }
 
 class RosterPermissionTest : public testsupport::TempDirTest {
 protected:
@@ -45,13 +44,13 @@ protected:
     }
 
     // Runs the program with the location stored and the session as the user's actions; the
-    // boxes shown, as "caption | text".
+    // boxes shown, one line each.
     std::vector<std::string> RunWithLocation(const std::string& location, const std::function<void()>& session) {
         keys_.PutRaw(Value::Quakelocation, {os::ValueType::String, location});
         forms::memory::Memory().Session = session;
         RunKestrix();
         std::vector<std::string> boxes;
-        for (const auto& box : forms::memory::Memory().Boxes) boxes.push_back(box.Caption + " | " + box.Text);
+        for (const auto& box : forms::memory::Memory().Boxes) boxes.push_back(Describe(box.Caption, box.Text, box.Flags));
         return boxes;
     }
     static void Edit(const std::string& text) {
