@@ -130,14 +130,9 @@ TEST(ArtworkTest, CommittedFilesAreWhatTheCodeDraws) {
     TempFolder temp("kestrix-art");
     kestrix::artwork::WriteArtworkFiles(temp.Path());
 
-    std::vector<std::string> written;
-    for (const auto& entry : std::filesystem::directory_iterator(temp.Path())) {
-        written.push_back(entry.path().filename().string());
-    }
-    std::sort(written.begin(), written.end());
     std::vector<std::string> expected = kFileNames;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(kestrix::test::NamesIn(temp.Path()), expected);
 
     for (const std::string& name : kFileNames) {
         const Bytes fresh = ReadFile(temp / name);

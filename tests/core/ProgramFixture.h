@@ -95,14 +95,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     bool Exists(const std::string& relative) const { return std::filesystem::exists(PathOf(relative)); }
-    // The files in a folder of the temporary folder, by name.
-    std::vector<std::string> FilesIn(const std::string& relative) const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(PathOf(relative))) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
+    // The names in a folder of the temporary folder.
+    std::vector<std::string> FilesIn(const std::string& relative) const { return NamesIn(PathOf(relative)); }
 
     // Every message and error box shown so far, one line each.
     static std::vector<std::string> Boxes() {

@@ -1,6 +1,7 @@
 // The one temporary folder every suite uses: made fresh, removed with all in it, the current folder put back.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace kestrix::test {
 
@@ -71,5 +73,15 @@ private:
     std::filesystem::path previous_;
     std::filesystem::path path_;
 };
+
+// The names in a folder, sorted by their bytes: what a case left there, temporaries included.
+inline std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace kestrix::test

@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using kestrix::test::NamesIn;
 using kestrix::test::ReadAsMemo;
 using kestrix::test::ReplaceAs;
 using testsupport::Exists;
@@ -28,18 +28,7 @@ using testsupport::FailureOf;
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 
-class PosixFilesTest : public testsupport::TempDirTest {
-protected:
-    // The names in the folder, sorted, to see that nothing was left behind.
-    std::vector<std::string> NamesIn(const std::string& folder) const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+class PosixFilesTest : public testsupport::TempDirTest {};
 
 TEST_F(PosixFilesTest, FolderChangeCodesFollowTheWindowsNumbering) {
     MakeFolder("game/baseq2");

@@ -2,7 +2,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +24,7 @@ namespace {
 
 using test::Describe;
 using test::ErrorBox;
+using test::NamesIn;
 using test::OwnBox;
 using testsupport::Findings;
 using testsupport::ReadFileBytes;
@@ -56,13 +56,6 @@ protected:
     static void Edit(const std::string& text) {
         MapBox->Menu->Find("EditBots1")->UserClick();
         EditBots->Memo1->UserType(text);
-    }
-    static std::vector<std::string> Entries(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
     }
 
     os::memory::MemoryKeyStore keys_;
@@ -100,7 +93,7 @@ TEST_F(RosterPermissionTest, AReadOnlyRosterOrFolderGivesCannotCreateAndKeepsThe
             findings.Check(std::string(c.Label) + ": boxes", ::testing::PrintToString(boxes),
                            ::testing::PrintToString(c.Boxes));
             findings.Check(std::string(c.Label) + ": editor open", open, true);
-            findings.Check(std::string(c.Label) + ": entries", ::testing::PrintToString(Entries(mod)),
+            findings.Check(std::string(c.Label) + ": entries", ::testing::PrintToString(NamesIn(mod)),
                            ::testing::PrintToString(c.HasRoster ? std::vector<std::string>{"bot.cfg"}
                                                                 : std::vector<std::string>{}));
             if (c.HasRoster) findings.Check(std::string(c.Label) + ": roster", ReadFileBytes(mod + "/bot.cfg"),
@@ -130,7 +123,7 @@ TEST_F(RosterPermissionTest, AWriteThatFailsPartWayLeavesTheOldRosterWholeAndNoT
                        ::testing::PrintToString(std::vector<std::string>{ErrorBox("Stream write error")}));
         findings.Check("editor open", open, true);
         findings.Check("roster", ReadFileBytes(mod + "/bot.cfg"), std::string("old roster\r\n"));
-        findings.Check("entries", ::testing::PrintToString(Entries(mod)),
+        findings.Check("entries", ::testing::PrintToString(NamesIn(mod)),
                        ::testing::PrintToString(std::vector<std::string>{"bot.cfg"}));
         return findings.Text();
     });
