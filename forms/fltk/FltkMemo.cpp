@@ -5,12 +5,32 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "text/TextLines.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMemoEncoding.h"
 
 namespace forms::fltk {
+
+// As text() does, but the new text is written once, into the storage itself.
+void MemoBuffer::Replace(std::size_t length, const std::function<void(char*)>& write) {
+    const std::size_t size = length + static_cast<std::size_t>(mPreferredGapSize);
+    char* storage = static_cast<char*>(std::malloc(size));
+    if (!storage) throw std::bad_alloc();
+    write(storage);
+    call_predelete_callbacks(0, mLength);
+    char* deleted = text();  // the callbacks are handed the old text
+    const int deletedLength = mLength;
+    std::free(mBuf);
+    mBuf = storage;
+    mLength = static_cast<int>(length);
+    mGapStart = mLength;
+    mGapEnd = mLength + mPreferredGapSize;
+    update_selections(0, deletedLength, 0);
+    call_modify_callbacks(0, deletedLength, mLength, 0, deleted);
+    std::free(deleted);
+}
 
 MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     end();
@@ -206,10 +226,16 @@ void FltkMemo::Refresh(Property what) {
     if (what != Property::Text || updating_) return;
     const std::string& bytes = memo_.Text();
     utf8_ = memo_.ShownAsUtf8() && text::IsValidUtf8(bytes);
+    const ShownSize size = MeasureShown(bytes, utf8_);
     updating_ = true;
-    Editor().Buffer().text(ShownText(bytes, utf8_).c_str());
+    try {
+        Editor().Buffer().Replace(size.Length, [&](char* shown) { WriteShown(bytes, utf8_, shown); });
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
     updating_ = false;
-    if (!bytes.empty() && ComesBackExactly(bytes)) memo_.HandTextToPeer();
+    if (!bytes.empty() && size.ComesBack) memo_.HandTextToPeer();
     Editor().insert_position(0);
     Editor().scroll(0, 0);
     widget_->SyncBar();

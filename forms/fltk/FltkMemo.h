@@ -6,16 +6,27 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <cstddef>
+#include <functional>
+
 #include "forms/fltk/FltkControl.h"
 
 namespace forms::fltk {
+
+// FLTK's text buffer, whose whole text can be written straight into its storage.
+class MemoBuffer : public Fl_Text_Buffer {
+public:
+    // Replaces the whole text as text() does, with length bytes that write puts into the
+    // storage it is handed. Throws std::bad_alloc, the text unchanged, when memory is short.
+    void Replace(std::size_t length, const std::function<void(char*)>& write);
+};
 
 // The text area itself; it has no scroll bars of its own.
 class MemoEditor : public Fl_Text_Editor {
 public:
     MemoEditor();
     ~MemoEditor() override;
-    Fl_Text_Buffer& Buffer() { return buffer_; }
+    MemoBuffer& Buffer() { return buffer_; }
     void draw() override;
     void resize(int x, int y, int w, int h) override;
     // Wraps the lines at the width of the text area.
@@ -30,7 +41,7 @@ private:
     static void BeforeEdit(int pos, int deleted, void* editor);
     static int JumpToStartOrEnd(int key, Fl_Text_Editor* editor);
     void ShowCaretBelow();
-    Fl_Text_Buffer buffer_;
+    MemoBuffer buffer_;
     bool wraps_ = false;
     int margins_ = 0;
 };

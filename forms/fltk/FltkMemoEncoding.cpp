@@ -1,7 +1,9 @@
 // Windows-1252 to UTF-8 and back, with the memo's CR LF line breaks shown as single breaks.
 #include "forms/fltk/FltkMemoEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace forms::fltk {
 
@@ -13,23 +15,27 @@ constexpr std::uint16_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+// Writes a code point of the Basic Multilingual Plane as UTF-8; returns the byte after it.
+char* PutUtf8(char* out, std::uint32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
 }
+
+std::uint32_t CodePointOfByte(unsigned char c) { return c < 0x80 || c >= 0xA0 ? c : kHigh[c - 0x80]; }
+
+std::size_t Utf8Length(std::uint32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : 3; }
+
+// The bytes up to the first zero byte: the widget's text ends there.
+std::size_t ShownEnd(const std::string& bytes) { return std::min(bytes.find('\0'), bytes.size()); }
 
 // The byte that holds the code point, or -1.
 int ByteOf(std::uint32_t cp) {
@@ -61,20 +67,51 @@ std::size_t Decode(const std::string& s, std::size_t i, std::uint32_t& cp) {
 }
 }  // namespace
 
-std::string ShownText(const std::string& bytes, bool utf8) {
-    std::string shown;
-    shown.reserve(bytes.size() + (utf8 ? 0 : bytes.size() / 8));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            shown += '\n';
-            ++i;
-        } else if (utf8 || c < 0x80) {
-            shown += static_cast<char>(c);
+ShownSize MeasureShown(const std::string& bytes, bool utf8) {
+    const char* const data = bytes.data();
+    const std::size_t end = ShownEnd(bytes);
+    ShownSize size{end, end == bytes.size()};
+    for (const char* lf = data; (lf = static_cast<const char*>(std::memchr(lf, '\n', end - (lf - data)))); ++lf) {
+        if (lf > data && lf[-1] == '\r') {
+            --size.Length;  // CR LF is one line break
         } else {
-            AppendUtf8(shown, c < 0xA0 ? kHigh[c - 0x80] : c);
+            size.ComesBack = false;
         }
     }
+    if (!utf8) {
+        for (std::size_t i = 0; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (c >= 0x80) size.Length += Utf8Length(CodePointOfByte(c)) - 1;
+        }
+    }
+    return size;
+}
+
+void WriteShown(const std::string& bytes, bool utf8, char* shown) {
+    const char* at = bytes.data();
+    const char* const stop = at + ShownEnd(bytes);
+    while (at < stop) {
+        // UTF-8 goes as it is: the runs between CRs are copied whole.
+        const char* cr = utf8 ? static_cast<const char*>(std::memchr(at, '\r', stop - at)) : nullptr;
+        if (utf8) {
+            const char* const runEnd = cr ? cr : stop;
+            shown = std::copy(at, runEnd, shown);
+            at = runEnd;
+            if (!cr) break;
+        }
+        const auto c = static_cast<unsigned char>(*at++);
+        if (c == '\r' && at < stop && *at == '\n') {
+            *shown++ = '\n';
+            ++at;
+        } else {
+            shown = PutUtf8(shown, utf8 ? c : CodePointOfByte(c));
+        }
+    }
+}
+
+std::string ShownText(const std::string& bytes, bool utf8) {
+    std::string shown(MeasureShown(bytes, utf8).Length, '\0');
+    WriteShown(bytes, utf8, shown.data());
     return shown;
 }
 
@@ -103,14 +140,6 @@ MemoBytes BytesOfShown(const std::string& shown, bool utf8) {
         i += n;
     }
     return out;
-}
-
-bool ComesBackExactly(const std::string& bytes) {
-    if (bytes.find('\0') != std::string::npos) return false;
-    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
-        if (i == 0 || bytes[i - 1] != '\r') return false;
-    }
-    return true;
 }
 
 }  // namespace forms::fltk

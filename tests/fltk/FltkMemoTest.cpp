@@ -45,7 +45,7 @@ TEST(MemoTextTest, EveryByteComesBackAsItWas) {
 }
 
 // A memo whose text comes back exactly keeps no copy of its own; a wrong answer here loses bytes.
-TEST(MemoTextTest, ComesBackExactlyUnlessAZeroByteOrALoneLineFeed) {
+TEST(MemoTextTest, ComesBackUnlessAZeroByteOrALoneLineFeed) {
     const struct {
         std::string Bytes;
         bool Exact;
@@ -62,10 +62,12 @@ TEST(MemoTextTest, ComesBackExactlyUnlessAZeroByteOrALoneLineFeed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Bytes);
-        EXPECT_EQ(ComesBackExactly(c.Bytes), c.Exact);
         for (bool utf8 : {false, true}) {
-            const std::string back = BytesOfShown(ShownText(c.Bytes, utf8).c_str(), utf8).Bytes;
-            EXPECT_EQ(back == c.Bytes, c.Exact) << utf8;
+            const ShownSize size = MeasureShown(c.Bytes, utf8);
+            EXPECT_EQ(size.ComesBack, c.Exact) << utf8;
+            const std::string shown = ShownText(c.Bytes, utf8);
+            EXPECT_EQ(shown.size(), size.Length) << utf8;
+            EXPECT_EQ(BytesOfShown(shown, utf8).Bytes == c.Bytes, c.Exact) << utf8;
         }
     }
 }
