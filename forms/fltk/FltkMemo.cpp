@@ -7,16 +7,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "os/Memory.h"
 #include "text/TextLines.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMemoEncoding.h"
 
 namespace forms::fltk {
 
-// As text() does, but the new text is written once, into the storage itself.
+// As text() does, but the new text is written once, into storage the system keeps for large texts.
 void MemoBuffer::Replace(std::size_t length, const std::function<void(char*)>& write) {
     const std::size_t size = length + static_cast<std::size_t>(mPreferredGapSize);
-    char* storage = static_cast<char*>(std::malloc(size));
+    char* storage = static_cast<char*>(os::AllocateLargeText(size));
     if (!storage) throw std::bad_alloc();
     write(storage);
     call_predelete_callbacks(0, mLength);
