@@ -2,10 +2,15 @@
 #include "forms/fltk/FltkMemo.h"
 
 #include <FL/Fl.H>
+#include <FL/fl_utf8.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "os/Memory.h"
 #include "text/TextLines.h"
@@ -33,11 +38,18 @@ void MemoBuffer::Replace(std::size_t length, const std::function<void(char*)>& w
     std::free(deleted);
 }
 
+const char* MemoBuffer::Contiguous() {
+    move_gap(mLength);
+    return mBuf;
+}
+
 MemoEditor::MemoEditor() : Fl_Text_Editor(0, 0, 1, 1) {
     end();
     buffer(&buffer_);
     buffer_.remove_predelete_callback(buffer_predelete_cb, this);
     buffer_.add_predelete_callback(BeforeEdit, this);
+    buffer_.remove_modify_callback(buffer_modified_cb, this);
+    buffer_.add_modify_callback(AfterEdit, this);
     scrollbar_width(0);  // the memo's own bar stands at the right instead
     mVScrollBar->clear_visible_focus();
     mHScrollBar->clear_visible_focus();
@@ -72,8 +84,102 @@ MemoEditor::~MemoEditor() {
     // line of it once more, a second at 60 MB; the buffer goes with the editor, so only its
     // callbacks and the pointer FLTK's own destructor would follow are dropped.
     buffer_.remove_predelete_callback(BeforeEdit, this);
-    buffer_.remove_modify_callback(buffer_modified_cb, this);
+    buffer_.remove_modify_callback(AfterEdit, this);
     mBuffer = nullptr;
+}
+
+// FLTK wraps a whole new text by measuring each of its characters through the font, two
+// seconds at 60 MB. The field takes a loaded text without FLTK's handling of the edit, counts
+// its wrapped lines from widths measured once a character, and is set up as FLTK sets it up
+// after a new wrap (wrap_mode()), from the text's top.
+void MemoEditor::Load(std::size_t length, const std::function<void(char*)>& write) {
+    loading_ = true;
+    try {
+        buffer_.Replace(length, write);
+    } catch (...) {
+        loading_ = false;
+        throw;
+    }
+    loading_ = false;
+    mSuppressResync = 0;  // the count BeforeEdit took is for FLTK's handling
+    mCursorPreferredXPos = -1;
+    mCursorPos = 0;
+    mNBufferLines = mContinuousWrap ? CountWrappedLines() : buffer_.count_lines(0, buffer_.length());
+    mFirstChar = 0;
+    mTopLineNum = 1;
+    reset_absolute_top_line_number();
+    calc_line_starts(0, mNVisibleLines);
+    calc_last_char();
+    damage(FL_DAMAGE_EXPOSE);
+}
+
+void MemoEditor::AfterEdit(int pos, int inserted, int deleted, int restyled, const char* deletedText, void* editor) {
+    if (!static_cast<MemoEditor*>(editor)->loading_) buffer_modified_cb(pos, inserted, deleted, restyled, deletedText, editor);
+}
+
+// The lines as FLTK's load counts them, a line end or a break each. FLTK adds up the widths of
+// a line's characters and breaks it where the sum passes the margin, so a line whose sum stays
+// within it is one line whatever the rules for breaking; the others, and a line with a tab
+// (whose width depends on where it stands), are counted by FLTK. Xft measures in whole pixels,
+// which add up exactly in any order and never shrink the sum: its end is all there is to check.
+// Widths of any other kind leave the whole count to FLTK.
+int MemoEditor::CountWrappedLines() {
+    const int length = buffer_.length();
+    const char* const text = buffer_.Contiguous();
+    bool whole = !mStyleBuffer;  // styles would change the widths
+    const auto measure = [&](const char* character) {
+        const double width = measure_proportional_character(character, 0, 0);
+        if (!(width >= 0 && width <= 0xFFFF && width == static_cast<int>(width))) whole = false;
+        return static_cast<int>(width);
+    };
+    int ascii[0x80];
+    for (int c = 0; c < 0x80; ++c) {
+        const char character = static_cast<char>(c);
+        ascii[c] = c == '\t' ? -1 : measure(&character);
+    }
+    std::unordered_map<std::uint32_t, int> others;  // by the character's bytes
+    std::uint32_t lastKey = 0;
+    int lastWidth = -1;
+    struct Character {
+        int Width, Bytes;
+    };
+    const auto other = [&](const char* at, int room) -> Character {
+        const int n = fl_utf8len1(*at);
+        if (n < 2 || n > 4 || n > room) return {-1, 1};
+        std::uint32_t key = 0;
+        std::memcpy(&key, at, static_cast<std::size_t>(n));
+        if (key != lastKey) {
+            auto known = others.find(key);
+            if (known == others.end()) known = others.emplace(key, measure(at)).first;
+            lastKey = key;
+            lastWidth = known->second;
+        }
+        return {lastWidth, n};
+    };
+    const double margin = mWrapMarginPix != 0 ? mWrapMarginPix : text_area.w;
+    const auto fits = [&](int from, int end) {
+        long width = 0;
+        for (int p = from; p < end;) {
+            const auto lead = static_cast<unsigned char>(text[p]);
+            Character c{lead < 0x80 ? ascii[lead] : 0, 1};
+            if (lead >= 0x80) c = other(text + p, end - p);
+            if (c.Width < 0) return false;
+            width += c.Width;
+            p += c.Bytes;
+        }
+        return width <= margin;
+    };
+    int lines = 0, start = 0;
+    for (const char* end; whole && (end = static_cast<const char*>(std::memchr(text + start, '\n', length - start)));) {
+        const int stop = static_cast<int>(end - text);
+        lines += 1 + (fits(start, stop) ? 0 : count_lines(start, stop, true));
+        start = stop + 1;
+    }
+    if (!whole) lines = start = 0;
+    // The rest; FLTK's load counts no line for a text's end without a line end.
+    int tail = 0, at = 0, lineStart = 0, lineEnd = 0;
+    wrapped_line_counter(&buffer_, start, length, INT_MAX, true, 0, &at, &tail, &lineStart, &lineEnd, false);
+    return lines + tail;
 }
 
 // Before each edit FLTK counts the wrapped lines of the whole line edited (a roster of one line:
@@ -230,7 +336,7 @@ void FltkMemo::Refresh(Property what) {
     const ShownSize size = MeasureShown(bytes, utf8_);
     updating_ = true;
     try {
-        Editor().Buffer().Replace(size.Length, [&](char* shown) { WriteShown(bytes, utf8_, shown); });
+        Editor().Load(size.Length, [&](char* shown) { WriteShown(bytes, utf8_, shown); });
     } catch (...) {
         updating_ = false;
         throw;

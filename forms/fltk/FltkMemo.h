@@ -19,6 +19,8 @@ public:
     // Replaces the whole text as text() does, with length bytes that write puts into the
     // storage it is handed. Throws std::bad_alloc, the text unchanged, when memory is short.
     void Replace(std::size_t length, const std::function<void(char*)>& write);
+    // The text as one run of bytes.
+    const char* Contiguous();
 };
 
 // The text area itself; it has no scroll bars of its own.
@@ -27,6 +29,8 @@ public:
     MemoEditor();
     ~MemoEditor() override;
     MemoBuffer& Buffer() { return buffer_; }
+    // Replaces the whole text as MemoBuffer::Replace does, shown from its top.
+    void Load(std::size_t length, const std::function<void(char*)>& write);
     void draw() override;
     void resize(int x, int y, int w, int h) override;
     // Wraps the lines at the width of the text area.
@@ -39,10 +43,13 @@ public:
 
 private:
     static void BeforeEdit(int pos, int deleted, void* editor);
+    static void AfterEdit(int pos, int inserted, int deleted, int restyled, const char* deletedText, void* editor);
     static int JumpToStartOrEnd(int key, Fl_Text_Editor* editor);
     void ShowCaretBelow();
+    int CountWrappedLines();
     MemoBuffer buffer_;
     bool wraps_ = false;
+    bool loading_ = false;
     int margins_ = 0;
 };
 

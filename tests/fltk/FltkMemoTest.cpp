@@ -346,6 +346,69 @@ TEST_F(MemoTest, EditsInLongWrappedLinesLayOutAsTheWholeTextDoes) {
     }
 }
 
+// A loaded text's wrapped lines are counted from widths measured once a character, FLTK left to
+// break the lines too wide for the field: the count behind the bar, the lines on screen at the
+// top and after Ctrl+End must be those of the same text put in by FLTK's own text().
+TEST_F(MemoTest, ALoadedTextWrapsAsFltksOwnLoadWrapsIt) {
+    std::string bots, across, words, tabs, letters;
+    for (int i = 0; i < 200; ++i) bots += "bot \"Name" + std::to_string(i) + "\" male/grunt " + std::to_string(i % 4) + " 1.0\r\n";
+    // Lines one character longer each, from well inside the field's width to past it.
+    for (const char letter : {'i', 'm', 'W', '.'}) {
+        for (int n = 1; n < 90; ++n) across += std::string(static_cast<std::size_t>(n), letter) + "\r\n";
+    }
+    for (int n = 1; n < 60; ++n) {
+        for (int w = 0; w < n; ++w) words += "w" + std::to_string(w) + (w % 7 ? " " : "  ");
+        words += "\r\n";
+    }
+    for (int n = 1; n < 40; ++n) tabs += std::string(static_cast<std::size_t>(n), '\t') + "tab\r\n";
+    for (int n = 1; n < 40; ++n) letters += std::string(static_cast<std::size_t>(n), 'e') + "\xE9\xC0\x80\x9F \xFF\r\n";
+    const struct {
+        const char* How;
+        std::string Text;
+    } cases[] = {
+        {"bot lines", bots},
+        {"lines of one letter across the margin", across},
+        {"words broken at their spaces", words},
+        {"tabs", tabs},
+        {"8-bit letters", letters},
+        {"UTF-8 letters", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\r\n" + std::string(300, 'x') + "\xC3\xA9\r\n"},
+        {"one long line, no break", words.substr(0, 3000)},
+        {"blank lines and a last line without a break", "\r\n\r\n\r\n" + across.substr(0, 900) + "last"},
+        {"a lone CR and a zero byte", std::string("a\rb\r\n") + std::string(250, 'y') + std::string("\0tail", 5)},
+        {"nothing", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        std::ofstream("bot.cfg", std::ios::binary) << c.Text;
+        Roster& form = Create<Roster>();
+        form.Memo1->LoadFromFile("bot.cfg");
+        form.Show();
+        FltkMemo& peer = static_cast<FltkMemo&>(PeerOf(*form.Memo1));
+        MemoEditor& editor = peer.Editor();
+        const Rect area{peer.Memo().x(), peer.Memo().y(), peer.Memo().w(), peer.Memo().h()};
+        const auto seen = [&] {
+            auto pixels = ScreenPixels(WindowOf(form), area);  // drawn: the bar in step
+            std::vector<int> state{editor.Lines(), editor.TopLine(), editor.insert_position(), editor.VisibleLines(),
+                                   static_cast<int>(peer.Memo().Bar()->value())};
+            Key(WindowOf(form), FL_End, "", FL_CTRL);
+            const auto atEnd = ScreenPixels(WindowOf(form), area);
+            pixels.insert(pixels.end(), atEnd.begin(), atEnd.end());
+            state.insert(state.end(), {editor.Lines(), editor.TopLine(), editor.insert_position(),
+                                       static_cast<int>(peer.Memo().Bar()->value())});
+            return std::make_pair(state, pixels);
+        };
+        const auto ours = seen();
+        const std::string shown = Shown(form);
+        editor.Buffer().text(shown.c_str());
+        editor.insert_position(0);
+        editor.scroll(0, 0);
+        const auto fltks = seen();
+        EXPECT_EQ(ours.first, fltks.first);
+        EXPECT_TRUE(ours.second == fltks.second);
+        form.Close();
+    }
+}
+
 // Ctrl+Home and Ctrl+End take their line from the count the field holds; caret, selection, the
 // lines on screen and the bar must be those of FLTK's own moves, which count the text.
 TEST_F(MemoTest, CtrlHomeAndCtrlEndEndWhereFltksOwnMovesEnd) {
