@@ -19,6 +19,10 @@
 
 namespace forms::fltk {
 
+// The load below takes the place of FLTK 1.3's own text() and wrap count, its buffer's gap and
+// its display's line table included; another FLTK may keep them otherwise.
+static_assert(FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION == 3, "the memo's load is written for FLTK 1.3");
+
 // As text() does, but the new text is written once, into storage the system keeps for large texts.
 void MemoBuffer::Replace(std::size_t length, const std::function<void(char*)>& write) {
     const std::size_t size = length + static_cast<std::size_t>(mPreferredGapSize);
