@@ -2,7 +2,6 @@
 #include "forms/MemoModel.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 namespace forms {
@@ -36,8 +35,10 @@ void MemoModel::SetText(std::string text) {
     Relayout();
 }
 
+// A lead byte before a CR LF stands alone: the line break stays whole.
 bool MemoModel::Lead(std::size_t pos) const {
-    return metrics_.LeadByte && pos + 1 < text_.size() && metrics_.LeadByte(static_cast<unsigned char>(text_[pos]));
+    return metrics_.LeadByte && pos + 1 < text_.size() && metrics_.LeadByte(static_cast<unsigned char>(text_[pos])) &&
+           !BreakAt(pos + 1);
 }
 
 bool MemoModel::BreakAt(std::size_t pos) const {
@@ -54,9 +55,8 @@ std::size_t MemoModel::Previous(std::size_t pos) const {
     pos = std::min(pos, text_.size());
     if (pos >= 2 && BreakAt(pos - 2)) return pos - 2;
     if (!metrics_.LeadByte) return pos - 1;
-    // Double-byte text is walked from its paragraph's start to find where characters begin.
-    const std::size_t from = text_.rfind("\r\n", pos - 1);
-    std::size_t at = from == npos ? 0 : from + 2, before = at;
+    // Double-byte text is walked from its line's start to find where characters begin.
+    std::size_t at = lines_[LineOf(pos - 1)].Start, before = at;
     while (at < pos) {
         before = at;
         at = Next(at);
@@ -73,46 +73,47 @@ int MemoModel::Width(std::size_t pos, int x) const {
 
 void MemoModel::Relayout() {
     lines_.clear();
-    LayOut(0, text_.size(), lines_);
+    const int room = Room();
+    for (std::size_t start = 0;;) {
+        const std::size_t next = LayOutLine(start, room, lines_);
+        if (next == npos) break;
+        start = next;
+    }
 }
 
-// Breaks the paragraphs from start (a paragraph's first byte) to stop (the text's end or a CR LF)
-// into shown lines: at every CR LF and, when wrapping, after the last blank that fits (blanks may
-// run past the edge), or inside a word longer than the line.
-void MemoModel::LayOut(std::size_t start, std::size_t stop, std::vector<Line>& out) const {
-    const int room = wrap_ ? std::max(room_, metrics_.Average) : INT_MAX;
-    std::size_t paragraph = start;
-    for (;;) {
-        std::size_t end = text_.find("\r\n", paragraph);
-        if (end == npos || end > stop) end = stop;
-        std::size_t lineStart = paragraph;
-        for (;;) {
-            int x = 0;
-            std::size_t pos = lineStart, lastBreak = npos;
-            while (pos < end) {
-                const char c = text_[pos];
-                const int w = Width(pos, x);
-                if (c == ' ') {
-                    x += w;
-                    lastBreak = ++pos;
-                    continue;
-                }
-                if (x + w > room && pos > lineStart) break;
-                x += w;
-                pos = Lead(pos) ? pos + 2 : pos + 1;
-                if (c == '\t') lastBreak = pos;
-            }
-            if (pos >= end) {
-                out.push_back({lineStart, end});
-                break;
-            }
-            const std::size_t cut = lastBreak != npos && lastBreak > lineStart ? lastBreak : pos;
-            out.push_back({lineStart, cut});
-            lineStart = cut;
-        }
-        if (end == stop) break;
-        paragraph = end + 2;
+int MemoModel::Room() const { return std::max(room_, metrics_.Average); }
+
+// Lays out the shown line that starts at start, which depends on the bytes from there on only:
+// it ends at a CR LF or, when wrapping, after the last blank that fits (blanks may run past the
+// edge), or inside a word longer than the line. Gives where the next line starts, or npos.
+std::size_t MemoModel::LayOutLine(std::size_t start, int room, std::vector<Line>& out) const {
+    const std::size_t size = text_.size();
+    if (!wrap_) {  // up to the break, measuring nothing
+        const std::size_t end = text_.find("\r\n", start);
+        out.push_back({start, end == npos ? size : end});
+        return end == npos ? npos : end + 2;
     }
+    int x = 0;
+    std::size_t pos = start, lastBreak = npos;
+    while (pos < size && !BreakAt(pos)) {
+        const char c = text_[pos];
+        const int w = Width(pos, x);
+        if (c == ' ') {
+            x += w;
+            lastBreak = ++pos;
+            continue;
+        }
+        if (x + w > room && pos > start) {
+            const std::size_t cut = lastBreak != npos && lastBreak > start ? lastBreak : pos;
+            out.push_back({start, cut});
+            return cut;
+        }
+        x += w;
+        pos = Lead(pos) ? pos + 2 : pos + 1;
+        if (c == '\t') lastBreak = pos;
+    }
+    out.push_back({start, pos});
+    return pos < size ? pos + 2 : npos;
 }
 
 std::size_t MemoModel::LineOf(std::size_t offset) const {
@@ -236,23 +237,32 @@ bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with,
         undoAnchor_ = anchor_;
         hasUndo_ = true;
     }
-    // Only the paragraphs the edit touches are laid out again, so that a keystroke in a long text
-    // measures one paragraph, not the whole text. The region starts at the paragraph before the edit (a CR
-    // just before it may meet an inserted LF) and ends at the first CR LF the edit leaves whole.
-    const std::size_t before = from >= 2 ? text_.rfind("\r\n", from - 2) : npos;
-    const std::size_t regionStart = before == npos ? 0 : before + 2;
-    const std::size_t oldEnd = std::min(text_.find("\r\n", to), text_.size());
-    const std::size_t first = LineOf(regionStart);
-    const std::size_t last = oldEnd == text_.size() ? lines_.size() : LineOf(oldEnd + 2);
-    text_.replace(from, to - from, with);
-    const std::size_t newEnd = oldEnd + with.size() - (to - from);
+    // A line's layout reads its bytes and at most two past the start of the line after the next,
+    // so only the line before the one holding from - 3 and those after it can change. The layout
+    // of the new text starts there and stops at the first line that starts where an old one did,
+    // in the bytes after the edit: from there on both are the same. A keystroke costs a few lines.
+    const std::size_t first = from > 3 ? std::max<std::size_t>(LineOf(from - 3), 1) - 1 : 0;
+    const std::size_t removed = to - from, tail = from + with.size();
+    std::size_t old = LineOf(to);
+    text_.replace(from, removed, with);
     std::vector<Line> region;
-    LayOut(regionStart, newEnd, region);
-    for (std::size_t k = last; k < lines_.size(); ++k) {
-        lines_[k].Start = lines_[k].Start + with.size() - (to - from);
-        lines_[k].End = lines_[k].End + with.size() - (to - from);
+    const int room = Room();
+    for (std::size_t start = lines_[first].Start;;) {
+        start = LayOutLine(start, room, region);
+        if (start == npos) {
+            old = lines_.size();
+            break;
+        }
+        if (start < tail) continue;
+        const std::size_t before = start - with.size() + removed;  // where it was in the old text
+        while (old < lines_.size() && lines_[old].Start < before) ++old;
+        if (old < lines_.size() && lines_[old].Start == before) break;
     }
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(last));
+    for (std::size_t k = old; k < lines_.size(); ++k) {
+        lines_[k].Start = lines_[k].Start + with.size() - removed;
+        lines_[k].End = lines_[k].End + with.size() - removed;
+    }
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(old));
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), region.begin(), region.end());
     caret_ = anchor_ = from + with.size();
     typing_ = typing;

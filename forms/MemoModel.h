@@ -87,7 +87,8 @@ private:
     std::size_t WordLeft(std::size_t pos) const;
     bool Replace(std::size_t from, std::size_t to, std::string_view with, bool typing);
     void Relayout();
-    void LayOut(std::size_t start, std::size_t stop, std::vector<Line>& out) const;
+    int Room() const;
+    std::size_t LayOutLine(std::size_t start, int room, std::vector<Line>& out) const;
 
     Metrics metrics_;
     bool wrap_ = true;

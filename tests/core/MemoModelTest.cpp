@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ MemoModel::Metrics Even(int width = 10) {
     metrics.Widths.fill(width);
     metrics.Tab = 4 * width;
     metrics.Average = width;
+    return metrics;
+}
+
+// Bytes 0x81 to 0x9F lead a double-byte pair drawn twice as wide as a byte.
+MemoModel::Metrics DoubleByte() {
+    MemoModel::Metrics metrics = Even();
+    metrics.LeadByte = [](unsigned char c) { return c >= 0x81 && c <= 0x9F; };
+    metrics.PairWidth = [](const char*) { return 20; };
     return metrics;
 }
 
@@ -77,13 +87,18 @@ TEST(MemoModelTest, AnEditLaysOutTheLinesAsTheWholeTextWouldBeLaidOut) {
         {"one two three four five six", 8, 13, "3\r\n", "one two 3\r\n four five six"},
         {"", 0, 0, "first\r\n\r\nthird words here", "first\r\n\r\nthird words here"},
         {"last words of it", 16, 16, " and on and on", "last words of it and on and on"},
+        {"abc efg\r\nh", 5, 5, nullptr, "abc fg\r\nh"},                       // the word now fits the line before
+        {"ab cd ef gh ij kl", 0, 0, "xyz", "xyzab cd ef gh ij kl"},              // every line after moves a word
+        {" bbbbb\x82\xA0 c", 6, 8, nullptr, " bbbbb c"},                        // two lines up: " " / "bbbbb" / pair
+        {"ab\r\ncd", 4, 5, "x\r\nlongerthanaline", "ab\r\nx\r\nlongerthanalined"},  // a line start inside the new bytes
     };
+    const MemoModel::Metrics metrics = DoubleByte();
     for (const Case& c : cases) {
-        MemoModel model = Model(c.Text, 60);
+        MemoModel model = Model(c.Text, 60, metrics);
         model.SelectRange(c.Anchor, c.Caret);
         ASSERT_TRUE(c.Typed ? model.Type(c.Typed) : model.Backspace()) << c.Text;
         ASSERT_EQ(model.Text(), c.After);
-        const MemoModel whole = Model(c.After, 60);
+        const MemoModel whole = Model(c.After, 60, metrics);
         EXPECT_EQ(Shown(model), Shown(whole)) << '"' << c.Text << '"';
         ASSERT_EQ(model.Lines().size(), whole.Lines().size());
         for (std::size_t k = 0; k < whole.Lines().size(); ++k) {
@@ -222,9 +237,7 @@ TEST(MemoModelTest, SettingTheTextPutsTheCaretAtTheStartAndForgetsTheUndo) {
 }
 
 TEST(MemoModelTest, ADoubleBytePairIsOneCharacterForCaretWidthAndWrapping) {
-    MemoModel::Metrics metrics = Even();
-    metrics.LeadByte = [](unsigned char c) { return c >= 0x81 && c <= 0x9F; };
-    metrics.PairWidth = [](const char*) { return 20; };
+    const MemoModel::Metrics metrics = DoubleByte();
     // "a", a pair, "b", a pair whose second byte looks like a lead byte.
     const std::string text = "a\x82\xA0" "b\x83\x83";
     MemoModel model = Model(text, 30, metrics);
@@ -239,6 +252,47 @@ TEST(MemoModelTest, ADoubleBytePairIsOneCharacterForCaretWidthAndWrapping) {
     ASSERT_TRUE(model.Backspace());
     EXPECT_EQ(model.Text(), "a\x82\xA0" "b");
     EXPECT_EQ(model.XOf(0, 3), 30);
+
+    // A lead byte before a CR LF stands alone, so that no step lands between CR and LF.
+    MemoModel broken = Model("a\x82\r\nb", 0, metrics);
+    EXPECT_EQ(broken.Next(1), 2u);
+    EXPECT_EQ(broken.Previous(4), 2u);
+    EXPECT_EQ(Shown(broken), (std::vector<std::string>{"a\x82", "b"}));
+}
+
+// Replacements anywhere, by bytes, in texts made of what the layout decides on (blanks, tabs,
+// lone CR and LF, CR LF, double-byte pairs and words longer than a line): after each one the
+// text is a plain string's edited alike, and its lines are those of that string laid out whole.
+TEST(MemoModelTest, EditsAnywhereLeaveTheTextOfAPlainStringAndItsLinesLaidOutWhole) {
+    const std::vector<std::string> pieces = {"a", "bb", "word", "longerthanaline", " ", "   ", "\t",
+                                             "\r", "\n", "\r\n", "\r\n\r\n", "\x82\xA0", "\x83"};
+    const MemoModel::Metrics metrics = DoubleByte();
+    std::mt19937 random(17);
+    const auto below = [&random](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    const auto some = [&](std::size_t most) {
+        std::string made;
+        for (std::size_t k = below(most + 1); k > 0; --k) made += pieces[below(pieces.size())];
+        return made;
+    };
+    for (const int room : {0, 45, 100}) {
+        for (int round = 0; round < 40; ++round) {
+            std::string reference = some(30);
+            MemoModel model = Model(reference, room, metrics);
+            for (int edit = 0; edit < 25; ++edit) {
+                const std::size_t a = below(reference.size() + 1), b = below(reference.size() + 1);
+                const std::string with = some(3);
+                model.SelectRange(a, b);
+                const bool changed = edit % 2 ? model.Insert(with) : model.Type(with);
+                EXPECT_EQ(changed, a != b || !with.empty());
+                reference.replace(std::min(a, b), a < b ? b - a : a - b, with);
+                ASSERT_EQ(model.Text(), reference) << "room " << room << " round " << round << " edit " << edit;
+                const MemoModel whole = Model(reference, room, metrics);
+                ASSERT_EQ(Shown(model), Shown(whole)) << "room " << room << " round " << round << " edit " << edit;
+                ASSERT_EQ(model.Lines().size(), whole.Lines().size());
+                for (std::size_t k = 0; k < whole.Lines().size(); ++k) ASSERT_EQ(model.Lines()[k].Start, whole.Lines()[k].Start);
+            }
+        }
+    }
 }
 
 }  // namespace
