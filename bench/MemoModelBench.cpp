@@ -31,13 +31,13 @@ forms::MemoModel Model(std::size_t bytes) {
 // A character typed in the middle of the text, then taken back with Backspace: two edits a round.
 void TypeInTheMiddle(benchmark::State& state) {
     forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
-    model.Select(model.Text().size() / 2, false);
+    model.Select(model.Size() / 2, false);
     for (auto _ : state) {
         model.Type("x");
         model.Backspace();
-        benchmark::DoNotOptimize(model.Lines().size());
+        benchmark::DoNotOptimize(model.LineCount());
     }
-    state.SetLabel(std::to_string(model.Lines().size()) + " lines");
+    state.SetLabel(std::to_string(model.LineCount()) + " lines");
 }
 BENCHMARK(TypeInTheMiddle)->Arg(16 << 10)->Arg(20 << 20)->Arg(60 << 20)->Unit(benchmark::kMicrosecond);
 
@@ -46,7 +46,7 @@ void LayOutWhole(benchmark::State& state) {
     forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         model.SetLayout(true, 280);
-        benchmark::DoNotOptimize(model.Lines().size());
+        benchmark::DoNotOptimize(model.LineCount());
     }
 }
 BENCHMARK(LayOutWhole)->Arg(16 << 10)->Arg(20 << 20)->Unit(benchmark::kMillisecond);

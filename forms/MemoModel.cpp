@@ -7,7 +7,7 @@
 namespace forms {
 
 namespace {
-constexpr std::size_t npos = std::string::npos;
+constexpr std::size_t npos = GapBuffer::npos;
 }
 
 MemoModel::MemoModel() { Relayout(); }
@@ -25,34 +25,34 @@ void MemoModel::SetLayout(bool wrap, int room) {
     Relayout();
 }
 
-void MemoModel::SetText(std::string text) {
-    text_ = std::move(text);
+void MemoModel::SetText(std::string_view text) {
+    text_.Assign(text);
     caret_ = anchor_ = 0;
     goalX_ = -1;
     hasUndo_ = false;
     typing_ = false;
-    undoText_.clear();
+    undoText_ = GapBuffer();
     Relayout();
 }
 
 // A lead byte before a CR LF stands alone: the line break stays whole.
 bool MemoModel::Lead(std::size_t pos) const {
-    return metrics_.LeadByte && pos + 1 < text_.size() && metrics_.LeadByte(static_cast<unsigned char>(text_[pos])) &&
+    return metrics_.LeadByte && pos + 1 < text_.Size() && metrics_.LeadByte(static_cast<unsigned char>(text_[pos])) &&
            !BreakAt(pos + 1);
 }
 
 bool MemoModel::BreakAt(std::size_t pos) const {
-    return pos + 1 < text_.size() && text_[pos] == '\r' && text_[pos + 1] == '\n';
+    return pos + 1 < text_.Size() && text_[pos] == '\r' && text_[pos + 1] == '\n';
 }
 
 std::size_t MemoModel::Next(std::size_t pos) const {
-    if (pos >= text_.size()) return text_.size();
+    if (pos >= text_.Size()) return text_.Size();
     return pos + (BreakAt(pos) || Lead(pos) ? 2 : 1);
 }
 
 std::size_t MemoModel::Previous(std::size_t pos) const {
     if (pos == 0) return 0;
-    pos = std::min(pos, text_.size());
+    pos = std::min(pos, text_.Size());
     if (pos >= 2 && BreakAt(pos - 2)) return pos - 2;
     if (!metrics_.LeadByte) return pos - 1;
     // Double-byte text is walked from its line's start to find where characters begin.
@@ -67,18 +67,22 @@ std::size_t MemoModel::Previous(std::size_t pos) const {
 int MemoModel::Width(std::size_t pos, int x) const {
     const auto byte = static_cast<unsigned char>(text_[pos]);
     if (byte == '\t') return metrics_.Tab - x % metrics_.Tab;
-    if (Lead(pos) && metrics_.PairWidth) return metrics_.PairWidth(text_.data() + pos);
+    if (Lead(pos) && metrics_.PairWidth) {
+        const char pair[2] = {text_[pos], text_[pos + 1]};
+        return metrics_.PairWidth(pair);
+    }
     return metrics_.Widths[byte];
 }
 
 void MemoModel::Relayout() {
-    lines_.clear();
+    std::vector<Line> lines;
     const int room = Room();
     for (std::size_t start = 0;;) {
-        const std::size_t next = LayOutLine(start, room, lines_);
+        const std::size_t next = LayOutLine(start, room, lines);
         if (next == npos) break;
         start = next;
     }
+    lines_.Assign(std::move(lines), text_.Size());
 }
 
 int MemoModel::Room() const { return std::max(room_, metrics_.Average); }
@@ -87,17 +91,20 @@ int MemoModel::Room() const { return std::max(room_, metrics_.Average); }
 // it ends at a CR LF or, when wrapping, after the last blank that fits (blanks may run past the
 // edge), or inside a word longer than the line. Gives where the next line starts, or npos.
 std::size_t MemoModel::LayOutLine(std::size_t start, int room, std::vector<Line>& out) const {
-    const std::size_t size = text_.size();
+    const std::size_t size = text_.Size();
     if (!wrap_) {  // up to the break, measuring nothing
-        const std::size_t end = text_.find("\r\n", start);
+        const std::size_t end = text_.FindBreak(start);
         out.push_back({start, end == npos ? size : end});
         return end == npos ? npos : end + 2;
     }
     int x = 0;
     std::size_t pos = start, lastBreak = npos;
-    while (pos < size && !BreakAt(pos)) {
+    const bool pairs = static_cast<bool>(metrics_.LeadByte);
+    while (pos < size) {
         const char c = text_[pos];
-        const int w = Width(pos, x);
+        if (c == '\r' && BreakAt(pos)) break;
+        // Single bytes other than a tab are looked up here: a megabyte lays out in milliseconds.
+        const int w = c == '\t' || pairs ? Width(pos, x) : metrics_.Widths[static_cast<unsigned char>(c)];
         if (c == ' ') {
             x += w;
             lastBreak = ++pos;
@@ -109,21 +116,15 @@ std::size_t MemoModel::LayOutLine(std::size_t start, int room, std::vector<Line>
             return cut;
         }
         x += w;
-        pos = Lead(pos) ? pos + 2 : pos + 1;
+        pos = pairs && Lead(pos) ? pos + 2 : pos + 1;
         if (c == '\t') lastBreak = pos;
     }
     out.push_back({start, pos});
     return pos < size ? pos + 2 : npos;
 }
 
-std::size_t MemoModel::LineOf(std::size_t offset) const {
-    auto after = std::upper_bound(lines_.begin(), lines_.end(), offset,
-                                  [](std::size_t o, const Line& line) { return o < line.Start; });
-    return static_cast<std::size_t>(after - lines_.begin()) - 1;
-}
-
 bool MemoModel::Wrapped(std::size_t line) const {
-    return line + 1 < lines_.size() && lines_[line + 1].Start == lines_[line].End;
+    return line + 1 < lines_.Count() && lines_[line + 1].Start == lines_[line].End;
 }
 
 int MemoModel::XOf(std::size_t line, std::size_t offset) const {
@@ -147,17 +148,17 @@ std::size_t MemoModel::OffsetAt(std::size_t line, int x) const {
     return pos;
 }
 
-std::string MemoModel::Selected() const { return text_.substr(SelectionStart(), SelectionEnd() - SelectionStart()); }
+std::string MemoModel::Selected() const { return text_.Copy(SelectionStart(), SelectionEnd()); }
 
 void MemoModel::Select(std::size_t caret, bool extend) {
-    caret_ = std::min(caret, text_.size());
+    caret_ = std::min(caret, text_.Size());
     if (!extend) anchor_ = caret_;
     goalX_ = -1;
     typing_ = false;
 }
 
 void MemoModel::SelectRange(std::size_t anchor, std::size_t caret) {
-    anchor_ = std::min(anchor, text_.size());
+    anchor_ = std::min(anchor, text_.Size());
     Select(caret, true);
 }
 
@@ -167,14 +168,14 @@ bool MemoModel::IsWordByte(std::size_t pos) const {
 }
 
 void MemoModel::SelectWord(std::size_t at) {
-    std::size_t from = std::min(at, text_.size()), to = from;
+    std::size_t from = std::min(at, text_.Size()), to = from;
     while (from > 0 && IsWordByte(from - 1)) --from;
-    while (to < text_.size() && IsWordByte(to)) ++to;
+    while (to < text_.Size() && IsWordByte(to)) ++to;
     SelectRange(from, to);
 }
 
 std::size_t MemoModel::WordRight(std::size_t pos) const {
-    const std::size_t n = text_.size();
+    const std::size_t n = text_.Size();
     if (pos < n && BreakAt(pos)) return pos + 2;
     while (pos < n && IsWordByte(pos)) ++pos;
     while (pos < n && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
@@ -208,7 +209,7 @@ void MemoModel::MoveCaret(Move move, bool extend, std::size_t pageLines) {
             const long step = move == Move::Up || move == Move::Down ? 1 : static_cast<long>(std::max<std::size_t>(1, pageLines));
             const long sign = move == Move::Up || move == Move::PageUp ? -1 : 1;
             const long target = std::clamp<long>(static_cast<long>(line) + sign * step, 0,
-                                                 static_cast<long>(lines_.size()) - 1);
+                                                 static_cast<long>(lines_.Count()) - 1);
             Select(OffsetAt(static_cast<std::size_t>(target), goal), extend);
             goalX_ = goal;
             return;
@@ -224,7 +225,7 @@ void MemoModel::MoveCaret(Move move, bool extend, std::size_t pageLines) {
         case Move::TextStart:
             return Select(0, extend);
         case Move::TextEnd:
-            return Select(text_.size(), extend);
+            return Select(text_.Size(), extend);
     }
 }
 
@@ -244,26 +245,21 @@ bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with,
     const std::size_t first = from > 3 ? std::max<std::size_t>(LineOf(from - 3), 1) - 1 : 0;
     const std::size_t removed = to - from, tail = from + with.size();
     std::size_t old = LineOf(to);
-    text_.replace(from, removed, with);
+    text_.Replace(from, to, with);
     std::vector<Line> region;
     const int room = Room();
     for (std::size_t start = lines_[first].Start;;) {
         start = LayOutLine(start, room, region);
         if (start == npos) {
-            old = lines_.size();
+            old = lines_.Count();
             break;
         }
         if (start < tail) continue;
         const std::size_t before = start - with.size() + removed;  // where it was in the old text
-        while (old < lines_.size() && lines_[old].Start < before) ++old;
-        if (old < lines_.size() && lines_[old].Start == before) break;
+        while (old < lines_.Count() && lines_[old].Start < before) ++old;
+        if (old < lines_.Count() && lines_[old].Start == before) break;
     }
-    for (std::size_t k = old; k < lines_.size(); ++k) {
-        lines_[k].Start = lines_[k].Start + with.size() - removed;
-        lines_[k].End = lines_[k].End + with.size() - removed;
-    }
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(old));
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), region.begin(), region.end());
+    lines_.Replace(first, old, region, text_.Size());
     caret_ = anchor_ = from + with.size();
     typing_ = typing;
     goalX_ = -1;
@@ -289,8 +285,8 @@ bool MemoModel::Undo() {
     std::swap(text_, undoText_);
     std::swap(caret_, undoCaret_);
     std::swap(anchor_, undoAnchor_);
-    caret_ = std::min(caret_, text_.size());
-    anchor_ = std::min(anchor_, text_.size());
+    caret_ = std::min(caret_, text_.Size());
+    anchor_ = std::min(anchor_, text_.Size());
     typing_ = false;
     goalX_ = -1;
     Relayout();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "forms/MemoStore.h"
+
 namespace forms {
 
 // Bytes as they are (the user's code page), lines broken only at CR LF and wrapped to a width
@@ -25,10 +27,7 @@ public:
         std::function<bool(unsigned char)> LeadByte;
         std::function<int(const char* pair)> PairWidth;
     };
-    // The bytes shown on one line; a CR LF may follow End.
-    struct Line {
-        std::size_t Start = 0, End = 0;
-    };
+    using Line = MemoLine;
     enum class Move { Left, Right, WordLeft, WordRight, Up, Down, PageUp, PageDown, LineStart, LineEnd, TextStart, TextEnd };
 
     MemoModel();
@@ -37,11 +36,18 @@ public:
     // Lines wrap at room pixels, or only at CR LF when wrap is off.
     void SetLayout(bool wrap, int room);
     // Replaces the whole text: the caret goes to the start and there is nothing to undo.
-    void SetText(std::string text);
-    const std::string& Text() const { return text_; }
+    void SetText(std::string_view text);
+    // The whole text in one piece, made for a reader that wants all of it (a save, WM_GETTEXT),
+    // never for a keystroke.
+    std::string Text() const { return text_.Copy(0, text_.Size()); }
+    bool TextIs(std::string_view text) const { return text_.Equals(text); }
+    void CopyText(std::size_t from, std::size_t to, char* out) const { text_.CopyTo(from, to, out); }
+    std::size_t Size() const { return text_.Size(); }
+    char Byte(std::size_t pos) const { return text_[pos]; }
 
-    const std::vector<Line>& Lines() const { return lines_; }
-    std::size_t LineOf(std::size_t offset) const;
+    std::size_t LineCount() const { return lines_.Count(); }
+    Line LineAt(std::size_t line) const { return lines_[line]; }
+    std::size_t LineOf(std::size_t offset) const { return lines_.LineOf(offset); }
     // Whether the line goes on in the next one (no CR LF between them).
     bool Wrapped(std::size_t line) const;
     int XOf(std::size_t line, std::size_t offset) const;
@@ -93,12 +99,12 @@ private:
     Metrics metrics_;
     bool wrap_ = true;
     int room_ = 0;
-    std::string text_;
-    std::vector<Line> lines_;
+    GapBuffer text_;
+    LineTable lines_;
     std::size_t caret_ = 0, anchor_ = 0;
     int goalX_ = -1;
     bool typing_ = false;
-    std::string undoText_;
+    GapBuffer undoText_;
     std::size_t undoCaret_ = 0, undoAnchor_ = 0;
     bool hasUndo_ = false;
 };

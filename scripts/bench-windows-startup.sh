@@ -27,8 +27,8 @@ i686-w64-mingw32-windres "$out/bare.rc" -O coff -o "$out/bare.res"
 i686-w64-mingw32-gcc -O2 -s -static -mwindows -o "$out/bare_win32.exe" bench/bare_win32.c "$out/bare.res" \
   -lcomctl32 -lgdi32 -luser32
 i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I. -o "$out/memo_load.exe" bench/memo_load_win32.cpp \
-  forms/win32/Win32MemoText.cpp forms/win32/Win32MemoAccessible.cpp forms/MemoModel.cpp text/TextLines.cpp \
-  -lgdi32 -luser32 -loleacc -loleaut32 -lole32 -luuid
+  forms/win32/Win32MemoText.cpp forms/win32/Win32MemoAccessible.cpp forms/MemoModel.cpp forms/MemoStore.cpp \
+  text/TextLines.cpp -lgdi32 -luser32 -loleacc -loleaut32 -lole32 -luuid
 i686-w64-mingw32-g++ -O2 -s -static -std=c++17 -DWIN32_LEAN_AND_MEAN -DNOMINMAX -I. -o "$out/map_sort.exe" bench/map_sort_win32.cpp \
   os/win32/*.cpp os/*.cpp text/*.cpp -ladvapi32
 

@@ -21,11 +21,11 @@ public:
     }
     void Apply(Property what) override {
         if (what != Property::Text) return ControlWindow::Apply(what);
-        if (MemoText(hwnd_) != memo_.Text()) SetMemoText(hwnd_, memo_.Text());
+        if (!MemoTextIs(hwnd_, memo_.Text())) SetMemoText(hwnd_, memo_.Text());
     }
     // A keystroke only tells the core; the field's text is copied once the program reads it.
     void Command(int code) override {
-        if (code == EN_CHANGE) memo_.UserTyped(MemoText(hwnd_).empty());
+        if (code == EN_CHANGE) memo_.UserTyped(GetWindowTextLengthA(hwnd_) == 0);
         if (code == EN_MAXTEXT) memo_.UserExceededCapacity();
     }
     std::string TypedText() override { return MemoText(hwnd_); }

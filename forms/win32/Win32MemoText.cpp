@@ -29,7 +29,8 @@ public:
         Measure();
     }
 
-    const std::string& Text() const { return model_.Text(); }
+    std::string Text() const { return model_.Text(); }
+    bool TextIs(const std::string& text) const { return model_.TextIs(text); }
 
     void SetText(const std::string& text) {
         model_.SetText(text);
@@ -93,7 +94,7 @@ private:
         const RECT r = Client();
         return std::max(1, (static_cast<int>(r.bottom) - kMargin) / lineHeight_);
     }
-    int LineCount() const { return static_cast<int>(model_.Lines().size()); }
+    int LineCount() const { return static_cast<int>(model_.LineCount()); }
 
     // The width or the style changed: lines are laid out again for the client area.
     void Relayout() {
@@ -209,7 +210,7 @@ private:
     // Whether the text with these bytes in place of the selection stays within the limit; the
     // parent hears of a refusal.
     bool Fits(std::size_t inserted) {
-        const std::size_t kept = model_.Text().size() - (model_.SelectionEnd() - model_.SelectionStart());
+        const std::size_t kept = model_.Size() - (model_.SelectionEnd() - model_.SelectionStart());
         if (inserted <= limit_ && kept <= limit_ - inserted) return true;
         Notify(EN_MAXTEXT);
         return false;
@@ -220,7 +221,7 @@ private:
     bool HasSelection() const { return model_.Anchor() != model_.Caret(); }
     void SelectAll() {
         const bool hadSelection = HasSelection();
-        model_.SelectRange(0, model_.Text().size());
+        model_.SelectRange(0, model_.Size());
         Moved(hadSelection);
     }
     // The edit menu at a point of the screen, its items greyed where they do not apply.
@@ -236,8 +237,8 @@ private:
         AppendMenuA(menu, state(editable && IsClipboardFormatAvailable(CF_TEXT)), kPaste, "&Paste");
         AppendMenuA(menu, state(editable && selection), kDelete, "&Delete");
         AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        const bool all = model_.SelectionStart() == 0 && model_.SelectionEnd() == model_.Text().size();
-        AppendMenuA(menu, state(!model_.Text().empty() && !all), kSelectAll, "Select &All");
+        const bool all = model_.SelectionStart() == 0 && model_.SelectionEnd() == model_.Size();
+        AppendMenuA(menu, state(model_.Size() > 0 && !all), kSelectAll, "Select &All");
         if (at.x == -1 && at.y == -1) {  // from the keyboard: at the caret
             at = {kMargin, kMargin};
             GetCaretPos(&at);
@@ -330,21 +331,20 @@ private:
         HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(SYSTEM_FONT));
         const bool enabled = IsWindowEnabled(hwnd_);
         FillRect(dc, &client, GetSysColorBrush(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-        const std::string& text = model_.Text();
-        const auto& lines = model_.Lines();
         const std::size_t from = model_.SelectionStart(), to = model_.SelectionEnd();
         const bool showSelection = focused_ && from != to;
-        const std::size_t last = std::min(lines.size(), static_cast<std::size_t>(top_ + Rows() + 1));
+        const int width = static_cast<int>(client.right) - kMargin;
+        const std::size_t last = std::min(model_.LineCount(), static_cast<std::size_t>(top_ + Rows() + 1));
+        std::string run;
         for (std::size_t k = static_cast<std::size_t>(top_); k < last; ++k) {
             const int y = kMargin + (static_cast<int>(k) - top_) * lineHeight_;
+            const MemoModel::Line line = model_.LineAt(k);
             int x = 0;
-            std::size_t pos = lines[k].Start;
-            const std::size_t end = lines[k].End;
-            while (pos < end) {
+            std::size_t pos = line.Start;
+            // Up to the field's right edge, so that a paint costs what it draws.
+            while (pos < line.End && x < width) {
                 const bool selected = showSelection && pos >= from && pos < to;
-                std::size_t stop = end;
-                if (showSelection) stop = std::min(stop, pos < from ? from : pos < to ? to : end);
-                if (text[pos] == '\t') {
+                if (model_.Byte(pos) == '\t') {
                     const int w = model_.Width(pos, x);
                     if (selected) {
                         RECT gap{kMargin + x, y, kMargin + x + w, y + lineHeight_};
@@ -354,20 +354,24 @@ private:
                     ++pos;
                     continue;
                 }
-                // The search ends with the run, so a paint costs what it draws.
-                stop = static_cast<std::size_t>(std::find(text.begin() + static_cast<std::ptrdiff_t>(pos),
-                                                          text.begin() + static_cast<std::ptrdiff_t>(stop), '\t') -
-                                                text.begin());
+                // A run of one colour up to the next tab, taken out of the text a character at a time.
+                std::size_t stop = line.End;
+                if (showSelection) stop = std::min(stop, pos < from ? from : pos < to ? to : line.End);
+                run.clear();
                 int w = 0;
-                for (std::size_t p = pos; p < stop; p = model_.Next(p)) w += model_.Width(p, x + w);
-                RECT run{kMargin + x, y, kMargin + x + w, y + lineHeight_};
+                while (pos < stop && model_.Byte(pos) != '\t' && x + w < width) {
+                    w += model_.Width(pos, x + w);
+                    for (const std::size_t next = std::min(model_.Next(pos), line.End); pos < next; ++pos) {
+                        run += model_.Byte(pos);
+                    }
+                }
+                RECT box{kMargin + x, y, kMargin + x + w, y + lineHeight_};
                 SetBkMode(dc, selected ? OPAQUE : TRANSPARENT);
                 SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
                 SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-                ExtTextOutA(dc, kMargin + x, y, selected ? ETO_OPAQUE : 0, &run, text.data() + pos,
-                            static_cast<UINT>(stop - pos), nullptr);
+                ExtTextOutA(dc, kMargin + x, y, selected ? ETO_OPAQUE : 0, &box, run.data(), static_cast<UINT>(run.size()),
+                            nullptr);
                 x += w;
-                pos = stop;
             }
         }
         BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
@@ -519,13 +523,12 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETOBJECT:
             return AnswerGetObject(hwnd_, wParam, lParam);
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(model_.Text().size());
+            return static_cast<LRESULT>(model_.Size());
         case WM_GETTEXT: {
             if (wParam == 0) return 0;
-            const std::string& text = model_.Text();
-            const std::size_t count = std::min<std::size_t>(wParam - 1, text.size());
+            const std::size_t count = std::min<std::size_t>(wParam - 1, model_.Size());
             char* out = reinterpret_cast<char*>(lParam);
-            std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(count), out);
+            model_.CopyText(0, count, out);
             out[count] = '\0';
             return static_cast<LRESULT>(count);
         }
@@ -541,7 +544,7 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case EM_SETSEL: {
             const auto start = static_cast<long>(wParam), end = static_cast<long>(lParam);
-            const std::size_t n = model_.Text().size();
+            const std::size_t n = model_.Size();
             const std::size_t to = end < 0 ? n : std::min<std::size_t>(static_cast<std::size_t>(end), n);
             const bool hadSelection = model_.Anchor() != model_.Caret();
             model_.SelectRange(start < 0 ? to : static_cast<std::size_t>(start), to);
@@ -593,10 +596,14 @@ void RegisterMemoClass(HINSTANCE instance, MemoGuard guard) {
     RegisterClassExA(&memo);
 }
 
-const std::string& MemoText(HWND memo) {
-    static const std::string none;
+std::string MemoText(HWND memo) {
     const Memo* self = MemoOf(memo);
-    return self ? self->Text() : none;
+    return self ? self->Text() : std::string();
+}
+
+bool MemoTextIs(HWND memo, const std::string& text) {
+    const Memo* self = MemoOf(memo);
+    return self ? self->TextIs(text) : text.empty();
 }
 
 void SetMemoText(HWND memo, const std::string& text) {

@@ -20,8 +20,11 @@ using MemoGuard = void (*)(const std::function<void()>& action);
 void RegisterMemoClass(HINSTANCE instance, MemoGuard guard);
 
 // The text in the user's code page bytes, lines separated by CR LF; the memo breaks lines only
-// at CR LF and wraps the rest to its width.
-const std::string& MemoText(HWND memo);
+// at CR LF and wraps the rest to its width. Made in one piece at each call, for a reader that
+// wants the whole text.
+std::string MemoText(HWND memo);
+// Whether the memo holds these bytes, compared where they lie.
+bool MemoTextIs(HWND memo, const std::string& text);
 // Replaces the text (no EN_CHANGE); the caret goes to the start.
 void SetMemoText(HWND memo, const std::string& text);
 

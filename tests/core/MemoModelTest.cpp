@@ -41,7 +41,11 @@ MemoModel Model(const std::string& text, int room = 0, MemoModel::Metrics metric
 // The shown lines as their texts.
 std::vector<std::string> Shown(const MemoModel& model) {
     std::vector<std::string> lines;
-    for (const auto& line : model.Lines()) lines.push_back(model.Text().substr(line.Start, line.End - line.Start));
+    const std::string text = model.Text();
+    for (std::size_t k = 0; k < model.LineCount(); ++k) {
+        const MemoModel::Line line = model.LineAt(k);
+        lines.push_back(text.substr(line.Start, line.End - line.Start));
+    }
     return lines;
 }
 
@@ -100,9 +104,9 @@ TEST(MemoModelTest, AnEditLaysOutTheLinesAsTheWholeTextWouldBeLaidOut) {
         ASSERT_EQ(model.Text(), c.After);
         const MemoModel whole = Model(c.After, 60, metrics);
         EXPECT_EQ(Shown(model), Shown(whole)) << '"' << c.Text << '"';
-        ASSERT_EQ(model.Lines().size(), whole.Lines().size());
-        for (std::size_t k = 0; k < whole.Lines().size(); ++k) {
-            EXPECT_EQ(model.Lines()[k].Start, whole.Lines()[k].Start) << c.Text << " line " << k;
+        ASSERT_EQ(model.LineCount(), whole.LineCount());
+        for (std::size_t k = 0; k < whole.LineCount(); ++k) {
+            EXPECT_EQ(model.LineAt(k).Start, whole.LineAt(k).Start) << c.Text << " line " << k;
         }
     }
 }
@@ -186,7 +190,7 @@ TEST(MemoModelTest, TypingIsOneUndoStepAndEveryOtherEditIsItsOwn) {
 
     model.SelectRange(0, 3);
     ASSERT_TRUE(model.Insert("Cid"));
-    model.Select(model.Text().size(), false);
+    model.Select(model.Size(), false);
     ASSERT_TRUE(model.Type("!"));
     ASSERT_TRUE(model.Undo());  // the typing alone
     EXPECT_EQ(model.Text(), "Cidre\r\n\r\nBeth");
@@ -261,8 +265,9 @@ TEST(MemoModelTest, ADoubleBytePairIsOneCharacterForCaretWidthAndWrapping) {
 }
 
 // Replacements anywhere, by bytes, in texts made of what the layout decides on (blanks, tabs,
-// lone CR and LF, CR LF, double-byte pairs and words longer than a line): after each one the
-// text is a plain string's edited alike, and its lines are those of that string laid out whole.
+// lone CR and LF, CR LF, double-byte pairs and words longer than a line), now and then one long
+// enough to make the store grow: after each one the text is a plain string's edited alike, and
+// its lines and the line of every offset are those of that string laid out whole.
 TEST(MemoModelTest, EditsAnywhereLeaveTheTextOfAPlainStringAndItsLinesLaidOutWhole) {
     const std::vector<std::string> pieces = {"a", "bb", "word", "longerthanaline", " ", "   ", "\t",
                                              "\r", "\n", "\r\n", "\r\n\r\n", "\x82\xA0", "\x83"};
@@ -279,17 +284,26 @@ TEST(MemoModelTest, EditsAnywhereLeaveTheTextOfAPlainStringAndItsLinesLaidOutWho
             std::string reference = some(30);
             MemoModel model = Model(reference, room, metrics);
             for (int edit = 0; edit < 25; ++edit) {
+                SCOPED_TRACE("room " + std::to_string(room) + " round " + std::to_string(round) + " edit " +
+                             std::to_string(edit));
                 const std::size_t a = below(reference.size() + 1), b = below(reference.size() + 1);
-                const std::string with = some(3);
+                const std::string with = some(edit % 8 == 7 ? 300 : 3);
                 model.SelectRange(a, b);
                 const bool changed = edit % 2 ? model.Insert(with) : model.Type(with);
                 EXPECT_EQ(changed, a != b || !with.empty());
                 reference.replace(std::min(a, b), a < b ? b - a : a - b, with);
-                ASSERT_EQ(model.Text(), reference) << "room " << room << " round " << round << " edit " << edit;
+                ASSERT_EQ(model.Text(), reference);
+                EXPECT_TRUE(model.TextIs(reference));
+                if (!reference.empty()) {
+                    std::string other = reference;
+                    other[below(other.size())] ^= 1;
+                    EXPECT_FALSE(model.TextIs(other));
+                }
                 const MemoModel whole = Model(reference, room, metrics);
-                ASSERT_EQ(Shown(model), Shown(whole)) << "room " << room << " round " << round << " edit " << edit;
-                ASSERT_EQ(model.Lines().size(), whole.Lines().size());
-                for (std::size_t k = 0; k < whole.Lines().size(); ++k) ASSERT_EQ(model.Lines()[k].Start, whole.Lines()[k].Start);
+                ASSERT_EQ(Shown(model), Shown(whole));
+                ASSERT_EQ(model.LineCount(), whole.LineCount());
+                for (std::size_t k = 0; k < whole.LineCount(); ++k) ASSERT_EQ(model.LineAt(k).Start, whole.LineAt(k).Start);
+                for (std::size_t at = 0; at <= reference.size(); ++at) ASSERT_EQ(model.LineOf(at), whole.LineOf(at)) << at;
             }
         }
     }
