@@ -31,7 +31,7 @@ void MemoModel::SetText(std::string_view text) {
     goalX_ = -1;
     hasUndo_ = false;
     typing_ = false;
-    undoText_ = GapBuffer();
+    undo_ = {};
     Relayout();
 }
 
@@ -229,15 +229,28 @@ void MemoModel::MoveCaret(Move move, bool extend, std::size_t pageLines) {
     }
 }
 
-// Every edit goes through here: an undo step unless it goes on with typing, then the layout.
+// Every edit goes through here: an undo step unless it goes on with typing, then the change.
 bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with, bool typing) {
     if (ReadOnly || (from == to && with.empty())) return false;
     if (!(typing && typing_)) {
-        undoText_ = text_;
-        undoCaret_ = caret_;
-        undoAnchor_ = anchor_;
+        undo_ = {from, to, text_.Copy(from, to), caret_, anchor_};
         hasUndo_ = true;
+    } else if (from < undo_.From) {
+        // Typing goes on at the caret, the end of the step's bytes: a Backspace past their start
+        // takes what the step had not replaced yet.
+        undo_.Removed.insert(0, text_.Copy(from, undo_.From));
+        undo_.From = from;
     }
+    undo_.To = undo_.To + with.size() - (to - from);
+    Change(from, to, with);
+    caret_ = anchor_ = from + with.size();
+    typing_ = typing;
+    goalX_ = -1;
+    return true;
+}
+
+// Puts with in place of the bytes from from to to and lays out what that changes.
+void MemoModel::Change(std::size_t from, std::size_t to, std::string_view with) {
     // A line's layout reads its bytes and at most two past the start of the line after the next,
     // so only the line before the one holding from - 3 and those after it can change. The layout
     // of the new text starts there and stops at the first line that starts where an old one did,
@@ -260,10 +273,6 @@ bool MemoModel::Replace(std::size_t from, std::size_t to, std::string_view with,
         if (old < lines_.Count() && lines_[old].Start == before) break;
     }
     lines_.Replace(first, old, region, text_.Size());
-    caret_ = anchor_ = from + with.size();
-    typing_ = typing;
-    goalX_ = -1;
-    return true;
 }
 
 bool MemoModel::Type(std::string_view typed) { return Replace(SelectionStart(), SelectionEnd(), typed, true); }
@@ -280,16 +289,19 @@ bool MemoModel::Delete() {
 
 bool MemoModel::Insert(std::string_view text) { return Replace(SelectionStart(), SelectionEnd(), text, false); }
 
+// The step swaps its bytes with those in the text, so that the next Undo puts them back.
 bool MemoModel::Undo() {
     if (!hasUndo_ || ReadOnly) return false;
-    std::swap(text_, undoText_);
-    std::swap(caret_, undoCaret_);
-    std::swap(anchor_, undoAnchor_);
+    std::string now = text_.Copy(undo_.From, undo_.To);
+    Change(undo_.From, undo_.To, undo_.Removed);
+    undo_.To = undo_.From + undo_.Removed.size();
+    undo_.Removed = std::move(now);
+    std::swap(caret_, undo_.Caret);
+    std::swap(anchor_, undo_.Anchor);
     caret_ = std::min(caret_, text_.Size());
     anchor_ = std::min(anchor_, text_.Size());
     typing_ = false;
     goalX_ = -1;
-    Relayout();
     return true;
 }
 

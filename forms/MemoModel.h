@@ -92,6 +92,7 @@ private:
     std::size_t WordRight(std::size_t pos) const;
     std::size_t WordLeft(std::size_t pos) const;
     bool Replace(std::size_t from, std::size_t to, std::string_view with, bool typing);
+    void Change(std::size_t from, std::size_t to, std::string_view with);
     void Relayout();
     int Room() const;
     std::size_t LayOutLine(std::size_t start, int room, std::vector<Line>& out) const;
@@ -104,8 +105,14 @@ private:
     std::size_t caret_ = 0, anchor_ = 0;
     int goalX_ = -1;
     bool typing_ = false;
-    GapBuffer undoText_;
-    std::size_t undoCaret_ = 0, undoAnchor_ = 0;
+    // The last step: the bytes From to To of the text replaced Removed, the caret and anchor
+    // were where they were before it.
+    struct Step {
+        std::size_t From = 0, To = 0;
+        std::string Removed;
+        std::size_t Caret = 0, Anchor = 0;
+    };
+    Step undo_;
     bool hasUndo_ = false;
 };
 

@@ -264,11 +264,28 @@ TEST(MemoModelTest, ADoubleBytePairIsOneCharacterForCaretWidthAndWrapping) {
     EXPECT_EQ(Shown(broken), (std::vector<std::string>{"a\x82", "b"}));
 }
 
-// Replacements anywhere, by bytes, in texts made of what the layout decides on (blanks, tabs,
-// lone CR and LF, CR LF, double-byte pairs and words longer than a line), now and then one long
-// enough to make the store grow: after each one the text is a plain string's edited alike, and
-// its lines and the line of every offset are those of that string laid out whole.
-TEST(MemoModelTest, EditsAnywhereLeaveTheTextOfAPlainStringAndItsLinesLaidOutWhole) {
+// The model against a plain string edited alike and laid out whole: the text, its lines and the
+// line of every offset.
+void ExpectSame(const MemoModel& model, const std::string& reference, const MemoModel::Metrics& metrics, int room) {
+    ASSERT_EQ(model.Text(), reference);
+    EXPECT_TRUE(model.TextIs(reference));
+    if (!reference.empty()) {
+        std::string other = reference;
+        other[other.size() / 2] ^= 1;
+        EXPECT_FALSE(model.TextIs(other));
+    }
+    const MemoModel whole = Model(reference, room, metrics);
+    ASSERT_EQ(Shown(model), Shown(whole));
+    ASSERT_EQ(model.LineCount(), whole.LineCount());
+    for (std::size_t k = 0; k < whole.LineCount(); ++k) ASSERT_EQ(model.LineAt(k).Start, whole.LineAt(k).Start);
+    for (std::size_t at = 0; at <= reference.size(); ++at) ASSERT_EQ(model.LineOf(at), whole.LineOf(at)) << at;
+}
+
+// Steps anywhere in texts made of what the layout decides on (blanks, tabs, lone CR and LF, CR
+// LF, double-byte pairs and words longer than a line): a selection replaced, or typing and
+// Backspace that make one step, now and then long enough to make the store grow. After each
+// step, and after an Undo and a second Undo of it, the model is a plain string edited alike.
+TEST(MemoModelTest, StepsAnywhereAndTheirUndoLeaveThePlainStringsTextAndLayout) {
     const std::vector<std::string> pieces = {"a", "bb", "word", "longerthanaline", " ", "   ", "\t",
                                              "\r", "\n", "\r\n", "\r\n\r\n", "\x82\xA0", "\x83"};
     const MemoModel::Metrics metrics = DoubleByte();
@@ -283,27 +300,42 @@ TEST(MemoModelTest, EditsAnywhereLeaveTheTextOfAPlainStringAndItsLinesLaidOutWho
         for (int round = 0; round < 40; ++round) {
             std::string reference = some(30);
             MemoModel model = Model(reference, room, metrics);
-            for (int edit = 0; edit < 25; ++edit) {
-                SCOPED_TRACE("room " + std::to_string(room) + " round " + std::to_string(round) + " edit " +
-                             std::to_string(edit));
+            for (int step = 0; step < 25; ++step) {
+                SCOPED_TRACE("room " + std::to_string(room) + " round " + std::to_string(round) + " step " +
+                             std::to_string(step));
+                const std::string before = reference;
                 const std::size_t a = below(reference.size() + 1), b = below(reference.size() + 1);
-                const std::string with = some(edit % 8 == 7 ? 300 : 3);
                 model.SelectRange(a, b);
-                const bool changed = edit % 2 ? model.Insert(with) : model.Type(with);
-                EXPECT_EQ(changed, a != b || !with.empty());
-                reference.replace(std::min(a, b), a < b ? b - a : a - b, with);
-                ASSERT_EQ(model.Text(), reference);
-                EXPECT_TRUE(model.TextIs(reference));
-                if (!reference.empty()) {
-                    std::string other = reference;
-                    other[below(other.size())] ^= 1;
-                    EXPECT_FALSE(model.TextIs(other));
+                bool changed = false;
+                if (step % 3 == 0) {
+                    const std::string with = some(step % 8 == 7 ? 300 : 3);
+                    changed = model.Insert(with);
+                    EXPECT_EQ(changed, a != b || !with.empty());
+                    reference.replace(std::min(a, b), a < b ? b - a : a - b, with);
+                } else {
+                    for (std::size_t k = below(6); k > 0; --k) {
+                        const std::size_t from = model.SelectionStart(), to = model.SelectionEnd();
+                        if (below(2)) {
+                            const std::string typed = some(step % 8 == 7 ? 300 : 2);
+                            changed = model.Type(typed) || changed;
+                            reference.replace(from, to - from, typed);
+                        } else {
+                            const std::size_t back = from == to ? model.Previous(from) : from;
+                            changed = model.Backspace() || changed;
+                            reference.erase(back, to - back);
+                        }
+                    }
                 }
-                const MemoModel whole = Model(reference, room, metrics);
-                ASSERT_EQ(Shown(model), Shown(whole));
-                ASSERT_EQ(model.LineCount(), whole.LineCount());
-                for (std::size_t k = 0; k < whole.LineCount(); ++k) ASSERT_EQ(model.LineAt(k).Start, whole.LineAt(k).Start);
-                for (std::size_t at = 0; at <= reference.size(); ++at) ASSERT_EQ(model.LineOf(at), whole.LineOf(at)) << at;
+                ASSERT_NO_FATAL_FAILURE(ExpectSame(model, reference, metrics, room));
+                if (!changed || step % 2) continue;
+                const std::size_t caret = model.Caret();
+                ASSERT_TRUE(model.Undo());
+                ASSERT_NO_FATAL_FAILURE(ExpectSame(model, before, metrics, room));
+                EXPECT_EQ(model.Anchor(), a);
+                EXPECT_EQ(model.Caret(), b);
+                ASSERT_TRUE(model.Undo());
+                ASSERT_NO_FATAL_FAILURE(ExpectSame(model, reference, metrics, room));
+                EXPECT_EQ(model.Caret(), caret);
             }
         }
     }
