@@ -116,10 +116,15 @@ private:
     }
 
     void ClampTop() { top_ = std::clamp(top_, 0, std::max(0, LineCount() - Rows())); }
+    // Only when the bar would change: setting it redraws it, which costs a keystroke under wine
+    // four times what the keystroke's own drawing does.
     void UpdateScrollBar() {
         if (!(GetWindowLongA(hwnd_, GWL_STYLE) & WS_VSCROLL)) return;
+        const Bar bar{LineCount() - 1, Rows(), top_};
+        if (bar.Last == bar_.Last && bar.Page == bar_.Page && bar.Top == bar_.Top) return;
+        bar_ = bar;
         SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0,
-                        LineCount() - 1, static_cast<UINT>(Rows()), top_, 0};
+                        bar.Last, static_cast<UINT>(bar.Page), bar.Top, 0};
         SetScrollInfo(hwnd_, SB_VERT, &info, TRUE);
     }
     void ScrollTo(int top) {
@@ -410,6 +415,9 @@ private:
     bool focused_ = false, dragging_ = false;
     unsigned char lead_ = 0;
     int wheel_ = 0;  // wheel delta not yet turned into lines
+    struct Bar {
+        int Last = -1, Page = -1, Top = -1;
+    } bar_;  // what the scroll bar was last given
     std::size_t limit_ = static_cast<std::size_t>(-1);
 };
 
