@@ -312,6 +312,54 @@ TEST_F(Win32FormsTest, MemoRefusesAnEditPastItsLimitAndTellsItsParent) {
     DestroyWindow(parent);
 }
 
+// The memo's client area as drawn on the screen.
+std::vector<DWORD> Pixels(HWND hwnd) {
+    UpdateWindow(hwnd);
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    HDC window = GetDC(hwnd);
+    HDC dc = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateCompatibleBitmap(window, r.right, r.bottom);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right, r.bottom, window, 0, 0, SRCCOPY);
+    SelectObject(dc, before);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, r.right, -r.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<DWORD> pixels(static_cast<std::size_t>(r.right) * static_cast<std::size_t>(r.bottom));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(r.bottom), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(hwnd, window);
+    return pixels;
+}
+
+// A text typed back into the memo a byte at a time is drawn as the same text set at once,
+// wherever the typing left the bytes apart in the memo's store: inside a word, before a tab,
+// inside the selection, on a wrapped line and at the end.
+TEST_F(Win32FormsTest, MemoDrawsTypedTextAsTheSameTextSetAtOnce) {
+    HWND memo = HandleOf(*dialog->Notes);
+    const std::string text = "Alf Beth\tCid\r\nDora Eve Fritz Gus Hal Ida Jon Kay\r\nLou";
+    SetFocus(memo);
+    HideCaret(memo);
+    win32::SetMemoText(memo, "");
+    const std::vector<DWORD> empty = Pixels(memo);
+    const auto shown = [memo] {
+        SendMessageA(memo, EM_SETSEL, 5, 30);
+        return Pixels(memo);
+    };
+    win32::SetMemoText(memo, text);
+    const std::vector<DWORD> whole = shown();
+    ASSERT_TRUE(whole != empty);
+    for (const std::size_t at : {2u, 7u, 11u, 26u, 47u, 52u}) {
+        SCOPED_TRACE(at);
+        win32::SetMemoText(memo, text.substr(0, at) + text.substr(at + 1));
+        SendMessageA(memo, EM_SETSEL, at, at);
+        SendMessageA(memo, WM_CHAR, static_cast<unsigned char>(text[at]), 0);
+        ASSERT_EQ(win32::MemoText(memo), text);
+        EXPECT_TRUE(shown() == whole);  // not printed: thousands of pixels
+    }
+}
+
 // What a screen reader asks of the memo: an editable text whose value is the whole text,
 // and read-only where the memo is.
 TEST_F(Win32FormsTest, ScreenReadersReadTheMemoAsAnEditableText) {
