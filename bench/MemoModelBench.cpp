@@ -41,7 +41,37 @@ void TypeInTheMiddle(benchmark::State& state) {
 }
 BENCHMARK(TypeInTheMiddle)->Arg(16 << 10)->Arg(20 << 20)->Arg(60 << 20)->Unit(benchmark::kMicrosecond);
 
-// The same text laid out whole, as every keystroke did before.
+// A click in the middle before each edit, so that each is an undo step of its own.
+void StepInTheMiddle(benchmark::State& state) {
+    forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    const std::size_t middle = model.Size() / 2;
+    for (auto _ : state) {
+        model.Select(middle, false);
+        model.Type("x");
+        model.Select(middle + 1, false);
+        model.Backspace();
+        benchmark::DoNotOptimize(model.LineCount());
+    }
+}
+BENCHMARK(StepInTheMiddle)->Arg(16 << 10)->Arg(20 << 20)->Arg(60 << 20)->Unit(benchmark::kMicrosecond);
+
+// A character typed at the start and taken back, then the same at the end: the worst case, the
+// first keystroke after a jump from one end of the text to the other, where the bytes between
+// move once; the Backspace after each costs what TypeInTheMiddle's does.
+void TypeAtBothEnds(benchmark::State& state) {
+    forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        for (const bool end : {false, true}) {
+            model.Select(end ? model.Size() : 0, false);
+            model.Type("x");
+            model.Backspace();
+        }
+        benchmark::DoNotOptimize(model.LineCount());
+    }
+}
+BENCHMARK(TypeAtBothEnds)->Arg(16 << 10)->Arg(20 << 20)->Unit(benchmark::kMicrosecond);
+
+// The same text laid out whole, as a change of the field's width does.
 void LayOutWhole(benchmark::State& state) {
     forms::MemoModel model = Model(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {

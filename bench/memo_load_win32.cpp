@@ -1,5 +1,5 @@
 // A 1 MB and a 16 MB roster in the program's memo field against the system's multi-line EDIT under wine:
-// load, repaint and a keystroke, medians of rounds.
+// load, repaint, a keystroke and one after a jump to the other end, medians of rounds.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -30,7 +30,7 @@ std::string WindowText(HWND hwnd) {
 }
 
 struct Costs {
-    double load = 0, paint = 0, key = 0;
+    double load = 0, paint = 0, key = 0, jump = 0;
     bool same = false;
 };
 
@@ -40,7 +40,8 @@ double Median(std::vector<double> values) {
 }
 
 // From creating the field to its first paint with the whole text in it; then a repaint of the
-// whole field, and a character typed in the middle of the text to its repaint (medians).
+// whole field, a character typed in the middle of the text to its repaint, and one typed at the
+// end just after one at the start (medians).
 Costs Measure(HWND parent, HFONT font, const std::string& text, bool ours) {
     Costs costs;
     const double start = Now();
@@ -71,8 +72,21 @@ Costs Measure(HWND parent, HFONT font, const std::string& text, bool ours) {
         UpdateWindow(field);
         keys.push_back(Now() - at);
     }
+    std::vector<double> jumps;
+    for (int i = 0; i < 5; ++i) {
+        SendMessageA(field, EM_SETSEL, 0, 0);
+        SendMessageA(field, WM_CHAR, 'x', 1);
+        UpdateWindow(field);
+        const auto end = static_cast<WPARAM>(GetWindowTextLengthA(field));
+        const double at = Now();
+        SendMessageA(field, EM_SETSEL, end, static_cast<LPARAM>(end));
+        SendMessageA(field, WM_CHAR, 'x', 1);
+        UpdateWindow(field);
+        jumps.push_back(Now() - at);
+    }
     costs.paint = Median(paints);
     costs.key = Median(keys);
+    costs.jump = Median(jumps);
     DestroyWindow(field);
     return costs;
 }
@@ -86,25 +100,27 @@ int main() {
     HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
     bool allSame = true;
-    std::printf("| roster | field | load to first paint | repaint | keystroke in the middle to repaint | bytes back |\n"
-                "|---|---|---|---|---|---|\n");
+    std::printf("| roster | field | load to first paint | repaint | keystroke in the middle to repaint |"
+                " keystroke at the end after one at the start | bytes back |\n"
+                "|---|---|---|---|---|---|---|\n");
     for (const std::size_t megabytes : {1, 16}) {
         const std::string text = Text(megabytes << 20);
         const int rounds = megabytes == 1 ? 5 : 3;
         for (const bool ours : {false, true}) {
-            std::vector<double> load, paint, key;
+            std::vector<double> load, paint, key, jump;
             bool same = true;
             for (int run = 0; run < rounds; ++run) {
                 const Costs costs = Measure(parent, font, text, ours);
                 load.push_back(costs.load);
                 paint.push_back(costs.paint);
                 key.push_back(costs.key);
+                jump.push_back(costs.jump);
                 same = same && costs.same;
             }
             if (ours) allSame = allSame && same;
-            std::printf("| %zu MB | %s | %.0f ms | %.2f ms | %.2f ms | %s |\n", megabytes,
+            std::printf("| %zu MB | %s | %.0f ms | %.2f ms | %.2f ms | %.2f ms | %s |\n", megabytes,
                         ours ? "the memo" : "multi-line EDIT", Median(load), Median(paint), Median(key),
-                        same ? "unchanged" : "changed");
+                        Median(jump), same ? "unchanged" : "changed");
             std::fflush(stdout);
         }
     }
