@@ -6,7 +6,11 @@
 
 namespace forms {
 
-double LayoutScale::FactorOfDpi(double dpi) { return dpi > 96.0 ? dpi / 96.0 : 1.0; }
+double LayoutScale::FactorOfDpi(double dpi) {
+    constexpr double kLargestDpi = 480.0;
+    if (!(dpi > 96.0)) return 1.0;
+    return (dpi < kLargestDpi ? dpi : kLargestDpi) / 96.0;
+}
 
 int LayoutScale::operator()(int value) const {
     if (factor_ == 1.0) return value;

@@ -15,8 +15,9 @@ public:
     explicit LayoutScale(double factor = 1.0) : factor_(factor) {}
     // The factor for a desktop of so many dots per inch, the same on every system: dpi/96, as
     // the desktop's own programs scale their text (Windows for a program that follows its
-    // DPI, GTK and Qt from Xft.dpi), and never below 1, where Windows never goes; 1 for an
-    // unknown dpi (0).
+    // DPI, GTK and Qt from Xft.dpi), and never below 1, where Windows never goes, nor above
+    // 5 (480 dpi), Windows' largest scale: a mistyped Xft.dpi would otherwise make windows
+    // larger than any screen, or coordinates past an int; 1 for an unknown dpi (0, NaN).
     static double FactorOfDpi(double dpi);
 
     double Factor() const { return factor_; }

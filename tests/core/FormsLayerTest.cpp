@@ -1,4 +1,5 @@
 // The forms layer itself: events only from user input, input refused where it cannot reach, the dispatcher, keys, texts.
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -296,10 +297,12 @@ struct ScaleCase {
 };
 
 // Both programs take the factor from the desktop's dpi by this one rule.
-TEST(LayoutScaleTest, TheFactorIsTheDpiOver96AndNeverBelowOne) {
+TEST(LayoutScaleTest, TheFactorIsTheDpiOver96FromOneToFive) {
     const struct {
         double Dpi, Factor;
-    } cases[] = {{0, 1.0}, {72, 1.0}, {96, 1.0}, {108, 1.125}, {120, 1.25}, {144, 1.5}, {192, 2.0}};
+    } cases[] = {{0, 1.0},    {72, 1.0},    {96, 1.0},  {108, 1.125}, {120, 1.25},
+                 {144, 1.5},  {192, 2.0},   {480, 5.0}, {9600, 5.0},  {1e12, 5.0},
+                 {HUGE_VAL, 5.0}, {-HUGE_VAL, 1.0}, {std::nan(""), 1.0}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(LayoutScale::FactorOfDpi(c.Dpi), c.Factor) << c.Dpi << " dpi";
 }
 
