@@ -5,6 +5,12 @@
 
 namespace forms::fltk {
 
+int ButtonWidget::handle(int event) {
+    if (event == FL_SHORTCUT) return 0;
+    if (ByAnotherButton(event)) return 1;
+    return Fl_Button::handle(event);
+}
+
 FltkButton::FltkButton(FltkForm& owner, TButton& button)
     : FltkControl(owner, button), button_(button), widget_(new ButtonWidget) {
     widget_->box(FL_UP_BOX);

@@ -7,11 +7,12 @@
 
 namespace forms::fltk {
 
-// A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's.
+// A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's;
+// only the left button presses it.
 class ButtonWidget : public Fl_Button {
 public:
     ButtonWidget() : Fl_Button(0, 0, 1, 1) {}
-    int handle(int event) override { return event == FL_SHORTCUT ? 0 : Fl_Button::handle(event); }
+    int handle(int event) override;
 };
 
 class FltkButton : public FltkControl {

@@ -20,6 +20,12 @@ CheckWidget::CheckWidget(const FltkFont& font, const Scale& scale)
     box(FL_FLAT_BOX);
 }
 
+int CheckWidget::handle(int event) {
+    if (event == FL_SHORTCUT) return 0;
+    if (ByAnotherButton(event)) return 1;
+    return Fl_Check_Button::handle(event);
+}
+
 Rect CheckWidget::CaptionBox() const {
     const int left = scale_(kCaptionLeft);
     return {x() + left, y(), w() - left, h()};

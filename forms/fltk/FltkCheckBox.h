@@ -11,8 +11,9 @@ class CheckWidget : public Fl_Check_Button {
 public:
     CheckWidget(const FltkFont& font, const Scale& scale);
     void draw() override;
-    // The accelerator is the form's to handle (Alt with the letter), never FLTK's.
-    int handle(int event) override { return event == FL_SHORTCUT ? 0 : Fl_Check_Button::handle(event); }
+    // The accelerator is the form's to handle (Alt with the letter), never FLTK's; only the
+    // left button ticks it.
+    int handle(int event) override;
     // Where the caption is drawn: right of the box, to the widget's right edge.
     Rect CaptionBox() const;
 

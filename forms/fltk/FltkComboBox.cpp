@@ -180,6 +180,7 @@ int ComboWidget::handle(int event) {
     if (event == FL_PUSH) {
         const Rect b = Button();
         if (Fl::event_inside(b.Left, b.Top, b.Width, b.Height)) {
+            if (ByAnotherButton(event)) return 1;
             if (Fl::visible_focus()) input_->take_focus();
             owner_.DropDown();
             return 1;

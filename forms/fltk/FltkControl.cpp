@@ -88,6 +88,15 @@ void FltkControl::ApplyFocus() {
     if (!f.contains(Fl::focus()) && f.take_focus()) SelectWhole();
 }
 
+bool ByAnotherButton(int event) {
+    switch (event) {
+        case FL_PUSH:
+        case FL_RELEASE: return Fl::event_button() != FL_LEFT_MOUSE;
+        case FL_DRAG: return (Fl::event_state() & FL_BUTTON1) == 0;
+        default: return false;
+    }
+}
+
 Rect FltkControl::Placement() const { return owner_.Place(control_); }
 
 void FltkControl::Place() {

@@ -66,6 +66,10 @@ private:
     FltkFont font_;
 };
 
+// Only the left button clicks, ticks, moves or opens a control, as on the system's desktop:
+// true for a press, drag or release of another button, which the widget takes and ignores.
+bool ByAnotherButton(int event);
+
 // Creates the peer and its widget inside the current FLTK group.
 std::unique_ptr<FltkControl> MakeControlPeer(FltkForm& owner, TControl& control);
 

@@ -58,6 +58,7 @@ void TrackBarWidget::draw() {
 }
 
 int TrackBarWidget::handle(int event) {
+    if (ByAnotherButton(event)) return 1;
     switch (event) {
         case FL_FOCUS:
         case FL_UNFOCUS:

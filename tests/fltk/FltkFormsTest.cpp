@@ -206,6 +206,40 @@ TEST_F(FormsTest, TrackBarMovesInWholeStepsByKeysAndMouse) {
     EXPECT_EQ(form.Slider->Position(), 3);
 }
 
+// Only the left button acts on a control, as on the system's desktop: a middle or right click on
+// a button, a check box, a track bar beside its thumb or a combo box's arrow does nothing.
+TEST_F(FormsTest, OnlyTheLeftButtonPressesTicksMovesOrOpensAControl) {
+    const struct {
+        int Button;
+        bool Acts;
+    } cases[] = {{FL_LEFT_MOUSE, true}, {FL_MIDDLE_MOUSE, false}, {FL_RIGHT_MOUSE, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        Sample& form = Create<Sample>();
+        int goes = 0;
+        form.Go->OnClick = [&] { ++goes; };
+        form.Show();
+        Fl_Window& window = WindowOf(form);
+        // At this far from the left edge, or from the right for a negative one, half way down.
+        const auto clickOn = [&](const TControl& control, int dx) {
+            const Fl_Widget& w = WidgetOf(control);
+            ClickAt(window, w.x() + (dx < 0 ? w.w() + dx : dx), w.y() + w.h() / 2, c.Button);
+        };
+        clickOn(*form.Go, 10);
+        clickOn(*form.Tick, 5);
+        clickOn(*form.Slider, -3);
+        const Rect arrow = static_cast<ComboWidget&>(WidgetOf(*form.Maps)).Button();
+        ClickAt(window, arrow.Left + arrow.Width / 2, arrow.Top + arrow.Height / 2, c.Button);
+        auto& maps = dynamic_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        EXPECT_EQ(goes, c.Acts ? 1 : 0);
+        EXPECT_EQ(form.Tick->Checked(), c.Acts);
+        EXPECT_EQ(form.Slider->Position(), c.Acts ? 3 + form.Slider->PageSize : 3);
+        EXPECT_EQ(maps.DroppedDown(), c.Acts);
+        if (maps.DroppedDown()) maps.CloseList();
+        form.Close();
+    }
+}
+
 TEST_F(FormsTest, ComboBoxPicksByArrowKeysAndFromItsDropDownList) {
     Sample& form = Create<Sample>();
     form.Show();

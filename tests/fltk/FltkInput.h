@@ -1,4 +1,4 @@
-// Input sent as FLTK gets it from the X event loop: key presses and left clicks. The FLTK tests
+// Input sent as FLTK gets it from the X event loop: key presses and clicks. The FLTK tests
 // and the memo benchmark drive the widgets through these.
 #pragma once
 
@@ -21,14 +21,14 @@ inline int Key(Fl_Window& window, int key, const char* text = "", int state = 0)
     return Fl::handle(FL_KEYBOARD, &window);
 }
 
-// A left click at a point of the window (window coordinates).
-inline void ClickAt(Fl_Window& window, int x, int y) {
+// A click, by default of the left button, at a point of the window (window coordinates).
+inline void ClickAt(Fl_Window& window, int x, int y, int button = FL_LEFT_MOUSE) {
     Fl::e_x = x;
     Fl::e_y = y;
     Fl::e_x_root = window.x() + x;
     Fl::e_y_root = window.y() + y;
-    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
-    Fl::e_state = FL_BUTTON1;
+    Fl::e_keysym = FL_Button + button;
+    Fl::e_state = button == FL_LEFT_MOUSE ? FL_BUTTON1 : button == FL_MIDDLE_MOUSE ? FL_BUTTON2 : FL_BUTTON3;
     Fl::e_clicks = 0;
     Fl::e_is_click = 1;
     Fl::handle(FL_PUSH, &window);
