@@ -5,9 +5,45 @@
 
 namespace forms::fltk {
 
+bool SpacePress::Handle(Fl_Button& button, int event) {
+    switch (event) {
+        case FL_KEYBOARD:
+            if (Fl::event_key() != ' ' || (Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META)) ||
+                Fl::focus() != &button) {
+                return false;
+            }
+            if (!held_) {
+                held_ = true;
+                if (button.type() != FL_TOGGLE_BUTTON) button.value(1);
+            }
+            return true;
+        case FL_KEYUP: {
+            if (Fl::event_key() != ' ' || !held_) return false;
+            Release(button);
+            // The handler may show a dialog or close the window: the button is left alone after it.
+            if (button.type() == FL_TOGGLE_BUTTON) button.value(!button.value());
+            button.set_changed();
+            button.do_callback();
+            return true;
+        }
+        case FL_UNFOCUS:
+        case FL_HIDE:
+        case FL_DEACTIVATE:
+            if (held_) Release(button);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void SpacePress::Release(Fl_Button& button) {
+    held_ = false;
+    if (button.type() != FL_TOGGLE_BUTTON) button.value(0);
+}
+
 int ButtonWidget::handle(int event) {
     if (event == FL_SHORTCUT) return 0;
-    if (ByAnotherButton(event)) return 1;
+    if (ByAnotherButton(event) || space_.Handle(*this, event)) return 1;
     return Fl_Button::handle(event);
 }
 

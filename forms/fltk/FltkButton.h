@@ -7,12 +7,28 @@
 
 namespace forms::fltk {
 
+// The space bar presses a focused button or check box when it is let go, once however long it
+// was held, as on the system's desktop: FLTK would press it at every repeat of the held key. A
+// push button shows pushed meanwhile; a focus lost before the key is let go drops the press.
+class SpacePress {
+public:
+    // Takes the space bar's events for the button; true when the event was one of them.
+    bool Handle(Fl_Button& button, int event);
+
+private:
+    void Release(Fl_Button& button);
+    bool held_ = false;
+};
+
 // A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's;
-// only the left button presses it.
+// only the left button and the space bar, when let go, press it.
 class ButtonWidget : public Fl_Button {
 public:
     ButtonWidget() : Fl_Button(0, 0, 1, 1) {}
     int handle(int event) override;
+
+private:
+    SpacePress space_;
 };
 
 class FltkButton : public FltkControl {

@@ -22,7 +22,7 @@ CheckWidget::CheckWidget(const FltkFont& font, const Scale& scale)
 
 int CheckWidget::handle(int event) {
     if (event == FL_SHORTCUT) return 0;
-    if (ByAnotherButton(event)) return 1;
+    if (ByAnotherButton(event) || space_.Handle(*this, event)) return 1;
     return Fl_Check_Button::handle(event);
 }
 

@@ -3,6 +3,7 @@
 
 #include <FL/Fl_Check_Button.H>
 
+#include "forms/fltk/FltkButton.h"
 #include "forms/fltk/FltkControl.h"
 
 namespace forms::fltk {
@@ -12,7 +13,7 @@ public:
     CheckWidget(const FltkFont& font, const Scale& scale);
     void draw() override;
     // The accelerator is the form's to handle (Alt with the letter), never FLTK's; only the
-    // left button ticks it.
+    // left button and the space bar, when let go, tick it.
     int handle(int event) override;
     // Where the caption is drawn: right of the box, to the widget's right edge.
     Rect CaptionBox() const;
@@ -21,6 +22,7 @@ private:
     void DrawBox(int bx, int by, int size) const;
     const FltkFont& font_;
     Scale scale_;
+    SpacePress space_;
 };
 
 class FltkCheckBox : public FltkControl {

@@ -2,12 +2,13 @@
 #include "forms/fltk/FltkMessageBox.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Button.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+
+#include "forms/fltk/FltkButton.h"
 
 namespace forms::fltk {
 
@@ -119,7 +120,10 @@ MessageWindow::MessageWindow(const std::string& text, const std::string& caption
     begin();
     if (icon_) new StopIcon(margin, margin, iconSize);
     new MessageText(*this, textBox_);
-    ok_ = new Fl_Button((width - bw) / 2, buttonTop, bw, bh, "OK");
+    // Pressed as the forms' buttons are, so that a held space bar's repeats reach no window below.
+    ok_ = new ButtonWidget;
+    ok_->resize((width - bw) / 2, buttonTop, bw, bh);
+    ok_->label("OK");
     ok_->labelfont(font_.Face);
     ok_->labelsize(font_.Size);
     ok_->callback(Pressed, this);

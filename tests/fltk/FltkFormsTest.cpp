@@ -952,6 +952,58 @@ TEST_F(FormsTest, MessageBoxIsSizedToItsTextCentredAndAnsweredByEnterEscapeOrClo
     App().ShowError("File not found");
 }
 
+// The space bar presses a focused button or ticks a focused check box when it is let go, once
+// however long it was held, and a focus lost meanwhile drops the press. A message box's OK
+// answers the same way, so that the held key's repeats never reach the window below.
+TEST_F(FormsTest, TheSpaceBarPressesOnceWhenItIsLetGo) {
+    Sample& form = Create<Sample>();
+    int goes = 0, ticks = 0;
+    form.Go->OnClick = [&] { ++goes; };
+    form.Tick->OnClick = [&] { ++ticks; };
+    form.Show();
+    Fl_Window& window = WindowOf(form);
+    const auto hold = [&](Fl_Window& in) {
+        for (int repeat = 0; repeat < 5; ++repeat) Key(in, ' ', " ");
+    };
+    const auto& go = static_cast<const Fl_Button&>(WidgetOf(*form.Go));
+
+    form.SetFocus(form.Go);
+    hold(window);
+    EXPECT_EQ(goes, 0);
+    EXPECT_EQ(go.value(), 1);  // shown pushed while held
+    KeyUp(window, ' ');
+    EXPECT_EQ(goes, 1);
+    EXPECT_EQ(go.value(), 0);
+
+    form.SetFocus(form.Tick);
+    hold(window);
+    EXPECT_FALSE(form.Tick->Checked());
+    KeyUp(window, ' ');
+    EXPECT_TRUE(form.Tick->Checked());
+    EXPECT_EQ(ticks, 1);
+
+    form.SetFocus(form.Go);
+    Key(window, ' ', " ");
+    Key(window, FL_Tab);
+    KeyUp(window, ' ');
+    EXPECT_EQ(goes, 1);
+    EXPECT_EQ(go.value(), 0);
+
+    form.SetFocus(form.Go);
+    bool shownWhileHeld = false;
+    Later([&] {
+        MessageWindow* box = ShownBox();
+        ASSERT_NE(box, nullptr);
+        hold(*box);
+        shownWhileHeld = box->shown();
+        KeyUp(*box, ' ');
+    });
+    EXPECT_EQ(App().MessageBox("Held", "Caption", MB_OK), IDOK);
+    EXPECT_TRUE(shownWhileHeld);
+    EXPECT_EQ(Fl::modal(), nullptr);
+    EXPECT_EQ(goes, 1);
+}
+
 // A game folder's path of thousands of characters without a blank, in ASCII and in two-byte
 // characters: the box stays on the screen, its lines break between characters, nothing is lost.
 TEST_F(FormsTest, AMessageWithAWordWiderThanTheScreenIsBrokenToFit) {

@@ -21,6 +21,14 @@ inline int Key(Fl_Window& window, int key, const char* text = "", int state = 0)
     return Fl::handle(FL_KEYBOARD, &window);
 }
 
+// The key let go, as the X event loop hands it to FLTK.
+inline int KeyUp(Fl_Window& window, int key) {
+    Fl::e_keysym = key;
+    Fl::e_length = 0;
+    Fl::e_state = 0;
+    return Fl::handle(FL_KEYUP, &window);
+}
+
 // A click, by default of the left button, at a point of the window (window coordinates).
 inline void ClickAt(Fl_Window& window, int x, int y, int button = FL_LEFT_MOUSE) {
     Fl::e_x = x;
