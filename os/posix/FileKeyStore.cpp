@@ -185,7 +185,7 @@ std::string SettingsFilePath(const char* xdgConfigHome, const std::string& home)
 
 std::string SettingsFilePathFromEnvironment() {
     std::string home;
-    if (const char* variable = std::getenv("HOME"); variable && *variable) {
+    if (const char* variable = std::getenv("HOME"); variable && variable[0] == '/') {
         home = variable;
     } else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
         home = entry->pw_dir;

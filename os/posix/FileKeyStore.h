@@ -12,8 +12,9 @@ namespace os {
 // "<XDG_CONFIG_HOME>/kestrix/settings.reg", or "<home>/.config/kestrix/settings.reg" when the
 // variable is null, empty or relative.
 std::string SettingsFilePath(const char* xdgConfigHome, const std::string& home);
-// The same from this process's environment; the home folder is $HOME, else the user's entry
-// in the password database.
+// The same from this process's environment; the home folder is $HOME when it is an absolute
+// path, else the user's entry in the password database: a relative one would take the file
+// along each time the program changes its current folder.
 std::string SettingsFilePathFromEnvironment();
 
 // OpenOrCreate takes an exclusive lock on "<file>.lock" (waiting up to lockTimeout) and reads

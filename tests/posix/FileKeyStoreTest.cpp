@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -228,6 +230,44 @@ TEST(SettingsFilePath, FollowsXdgConfigHomeOnlyWhenItIsAnAbsolutePath) {
                           Case{"/etc/xdg user", "/etc/xdg user/kestrix/settings.reg"}}) {
         EXPECT_EQ(os::SettingsFilePath(c.Xdg, "/home/ann"), c.Path) << (c.Xdg ? c.Xdg : "(unset)");
     }
+}
+
+// The program changes its current folder (the maps folder, the game's): a relative home would
+// move the settings file with it, into the game's folders.
+TEST(SettingsFilePath, FromTheEnvironmentIsAbsoluteWhateverHomeHolds) {
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountFile = std::string(account->pw_dir) + "/.config/kestrix/settings.reg";
+    struct Case {
+        const char* Home;  // nullptr: unset
+        std::string Path;
+    };
+    const Case cases[] = {
+        {"/home/ann", "/home/ann/.config/kestrix/settings.reg"},
+        {"relhome", accountFile},
+        {"./ann", accountFile},
+        {"", accountFile},
+        {nullptr, accountFile},
+    };
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto restore = [](const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const auto home = saved("HOME"), xdg = saved("XDG_CONFIG_HOME");
+    ::unsetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        restore("HOME", c.Home ? std::optional<std::string>(c.Home) : std::nullopt);
+        EXPECT_EQ(os::SettingsFilePathFromEnvironment(), c.Path) << (c.Home ? c.Home : "(unset)");
+    }
+    restore("HOME", home);
+    restore("XDG_CONFIG_HOME", xdg);
 }
 
 TEST_F(FileKeyStoreTest, AwkwardTextsAndNamesComeBackByteForByte) {
