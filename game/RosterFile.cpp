@@ -36,10 +36,12 @@ std::optional<std::string> SaveRoster(const RosterEdit& edit, std::optional<Rost
     const int code = os::TrySetCurrentFolder(folder);
     if (code != 0) return os::FormatMessage(kCannotEnter, {folder, os::FolderChangeMessage(code)});
 
-    // Only the file loaded, or where there was none, a new one; a failure part-way leaves
-    // the old roster whole.
+    // Only the file loaded, or where there is none, a new one: a roster removed since it was
+    // loaded is made anew from the edit, which replaces nothing. A failure part-way leaves the
+    // old roster whole.
+    const bool removed = source && os::TryReadWholeFile(kRosterFile, 0).Status == os::ReadStatus::Missing;
     os::ReplaceRule rule{os::FormatMessage("Cannot create file %s", kRosterFile), "Stream write error"};
-    rule.Expect = source ? os::Expected::SameFile : os::Expected::Absent;
+    rule.Expect = source && !removed ? os::Expected::SameFile : os::Expected::Absent;
     if (source) rule.Identity = source->File;
     rule.Changed = os::FormatMessage(source ? kChangedSinceLoaded : kNotLoaded, folder);
     try {

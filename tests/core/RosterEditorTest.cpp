@@ -159,6 +159,7 @@ public:
         Settings->Quake2location->UserType(PathOf(game));
         Settings->Button1->UserClick();
     }
+    void RemoveRoster(const std::string& game) const { std::filesystem::remove(PathOf(game + "/tavrin/bot.cfg")); }
     // Types the game folder (or "None Specified" for an empty name) and closes the dialog.
     void TypeWithoutStoring(const std::string& game) const {
         ClickMenu("Options1");
@@ -235,6 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_FALSE(EditBots->Visible());
                    },
                    {"Cannot open file bot.cfg"}, "roster of a", "new roster"},
+        // Removed while the editor was open: the edit makes it anew, also after a reopening
+        // whose load failed and kept the edit.
+        OriginCase{"RemovedWhileOpenIsMadeAnew",
+                   [](RosterOriginTest& t) {
+                       EditBots->Memo1->UserType("roster of a, edited");
+                       t.RemoveRoster("a");
+                       t.Update();
+                       EXPECT_FALSE(EditBots->Visible());
+                   },
+                   {}, "roster of a, edited", "-"},
+        OriginCase{"RemovedAndReopenedIsMadeAnew",
+                   [](RosterOriginTest& t) {
+                       EditBots->Memo1->UserType("roster of a, edited");
+                       EditBots->UserClose();
+                       t.RemoveRoster("a");
+                       t.OpenEditor();
+                       EXPECT_EQ(EditBots->Memo1->Text(), "roster of a, edited");
+                       t.Update();
+                       EXPECT_FALSE(EditBots->Visible());
+                   },
+                   {"Cannot open file bot.cfg"}, "roster of a, edited", "-"},
         // Stored again, a's text goes back to a, and then belongs to nowhere else.
         OriginCase{"BackToAWritesA",
                    [](RosterOriginTest& t) {
