@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "forms/fltk/FltkComboBox.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkForm.h"
 #include "forms/fltk/FltkMessageBox.h"
@@ -117,6 +118,12 @@ void SyncFocus() {
 
 // Every event syncs, also those of a dialog's loop nested inside a click's handler.
 int Route(int event, Fl_Window* window) {
+    if (event == FL_UNFOCUS && FocusLeftForAnotherWindow()) {
+        // Another window has the keyboard now: an open list or menu would keep the pointer and
+        // the keys the user gives it, as if typed here.
+        CloseDroppedList();
+        LeaveMenusOnFocusLoss();
+    }
     if (RouteOpenMenuEvent(event)) return 1;
     if (!Fl::grab()) {
         if (RouteAlt(event)) return 1;

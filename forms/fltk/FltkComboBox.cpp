@@ -95,6 +95,12 @@ private:
     bool onBar_ = false;
 };
 
+// The combo box whose list is down; one at most, since the list holds the pointer.
+FltkComboBox*& Dropped() {
+    static FltkComboBox* dropped = nullptr;
+    return dropped;
+}
+
 // The list scrolls by whole rows only, so that its top row is never cut.
 void ScrolledByBar(Fl_Widget* bar, void* list) {
     auto& browser = *static_cast<Fl_Hold_Browser*>(list);
@@ -195,7 +201,12 @@ FltkComboBox::FltkComboBox(FltkForm& owner, TComboBox& combo)
     widget_->Input().callback(Typed, this);
 }
 
+void CloseDroppedList() {
+    if (FltkComboBox* combo = Dropped()) combo->CloseList();
+}
+
 FltkComboBox::~FltkComboBox() {
+    if (Dropped() == this) Dropped() = nullptr;
     if (drop_) {
         if (Fl::grab() == drop_.get()) Fl::grab(nullptr);
         drop_->hide();
@@ -280,6 +291,7 @@ void FltkComboBox::DropDown() {
     }
     drop_->show();
     Fl::grab(drop_.get());
+    Dropped() = this;
     widget_->redraw();
 }
 
@@ -335,6 +347,7 @@ void FltkComboBox::SelectPicked() {
 
 void FltkComboBox::CloseList() {
     if (!drop_) return;
+    if (Dropped() == this) Dropped() = nullptr;
     if (Fl::grab() == drop_.get()) Fl::grab(nullptr);
     drop_->hide();
     // The list may be closing from inside its own event handling.

@@ -16,6 +16,10 @@ namespace forms::fltk {
 
 class FltkComboBox;
 
+// Closes the list that is down, if any: its window lost the keyboard to another one, and the
+// list would hold the pointer and the keys that the user now gives that window.
+void CloseDroppedList();
+
 class ComboInput : public FieldInput {
 public:
     ComboInput(FltkComboBox& owner);

@@ -371,6 +371,19 @@ bool RouteOpenMenuEvent(int event) {
     return false;
 }
 
+void LeaveMenusOnFocusLoss() {
+    OpenMenu& opened = Opened();
+    if (opened.Form && Fl::grab()) {
+        // FLTK's menu loop ends at an Escape; the bar is not highlighted after it.
+        Fl::e_keysym = FL_Escape;
+        Fl::e_state = 0;
+        Fl::e_length = 0;
+        Fl::handle(FL_KEYBOARD, Fl::grab());
+        opened.Exit = MenuExit::None;
+    }
+    for (FltkForm* form : Forms()) form->LeaveMenuBar();
+}
+
 void FltkForm::ApplyTitle(const std::string& title) {
     title_ = title;
     window_->xclass(kWindowClass);

@@ -90,6 +90,9 @@ private:
 // bar (the event becomes the Escape that closes the menu, so that FLTK's loop ends), and a
 // pointer over the bar moves the title the keys go on from. False: FLTK handles the event.
 bool RouteOpenMenuEvent(int event);
+// The window lost the keyboard to another one: the menu that OpenTitle opened closes, and every
+// form leaves its menu bar, as the system's menus end when their program is left.
+void LeaveMenusOnFocusLoss();
 
 // The form peer of a window, when the window is a form's.
 FltkForm* FormOfWindow(const Fl_Widget* window);

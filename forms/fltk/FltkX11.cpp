@@ -23,4 +23,11 @@ void SetWindowFunctions(Fl_Window& window, bool minimise) {
                     reinterpret_cast<unsigned char*>(hints), 5);
 }
 
+bool FocusLeftForAnotherWindow() {
+    if (!fl_xevent || fl_xevent->type != FocusOut) return false;
+    const XFocusChangeEvent& focus = fl_xevent->xfocus;
+    return (focus.mode == NotifyNormal || focus.mode == NotifyWhileGrabbed) && focus.detail != NotifyInferior &&
+           focus.detail != NotifyPointer;
+}
+
 }  // namespace forms::fltk

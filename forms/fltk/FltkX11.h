@@ -12,5 +12,8 @@ const char* DesktopResources();
 // Tells the window manager which title-bar functions a shown window has: move, close and,
 // when asked for, minimise; never maximise or resize.
 void SetWindowFunctions(Fl_Window& window, bool minimise);
+// Whether the event being handled is the keyboard leaving for another window, rather than a
+// grab of the program's own taking it while a list or a menu is down.
+bool FocusLeftForAnotherWindow();
 
 }  // namespace forms::fltk

@@ -870,6 +870,71 @@ TEST_F(FormsTest, MenuBarByKeyboardAsTheSystemHasIt) {
     }
 }
 
+// The desktop gives the keyboard to another window while a list or a menu is down: it closes
+// and the bar is left, so that the keys and clicks meant for that window do not land here (in
+// the open File menu, Down and Enter chose Exit). The program's own grab, which takes the
+// keyboard for a moment as a list drops, closes nothing.
+TEST_F(FormsTest, AListOrMenuDownClosesWhenAnotherWindowTakesTheKeyboard) {
+    // The focus change as the X server reports it, in this mode.
+    const auto focusOut = [](Fl_Window& window, int mode) {
+        XEvent event{};
+        event.type = FocusOut;
+        event.xfocus.mode = mode;
+        event.xfocus.detail = NotifyNonlinear;
+        fl_xevent = &event;
+        Fl::handle(FL_UNFOCUS, &window);
+        fl_xevent = nullptr;
+    };
+    const struct {
+        const char* Label;
+        int Mode;
+        bool ListStays;
+    } lists[] = {{"another window", NotifyWhileGrabbed, false}, {"our own grab", NotifyGrab, true}};
+    for (const auto& c : lists) {
+        SCOPED_TRACE(c.Label);
+        Sample& form = Create<Sample>();
+        form.Show();
+        form.SetFocus(form.Maps);
+        auto& maps = dynamic_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        maps.DropDown();
+        ASSERT_TRUE(maps.DroppedDown());
+        focusOut(WindowOf(form), c.Mode);
+        EXPECT_EQ(maps.DroppedDown(), c.ListStays);
+        EXPECT_EQ(Fl::grab() != nullptr, c.ListStays);
+        maps.CloseList();
+        form.Close();
+    }
+
+    Sample& form = Create<Sample>();
+    int exits = 0;
+    form.Exit1->OnClick = [&] { ++exits; };
+    form.Show();
+    Fl_Window& window = WindowOf(form);
+    Key(window, FL_F + 10);
+    focusOut(window, NotifyNormal);
+    EXPECT_EQ(FormPeer(form).HighlightedTitle(), -1);
+
+    // Down opens File in a loop of its own, which returns only once the menu has closed; an
+    // Escape a moment later ends it if the focus change did not.
+    bool openAfterward = false;
+    std::function<void()> check = [&] {
+        if (!Fl::grab()) return;
+        openAfterward = true;
+        Key(*static_cast<Fl_Window*>(Fl::grab()), FL_Escape);
+    };
+    Later([&] {
+        focusOut(window, NotifyWhileGrabbed);
+        Fl::add_timeout(0.2, [](void* step) { (*static_cast<std::function<void()>*>(step))(); }, &check);
+    });
+    Key(window, FL_F + 10);
+    Key(window, FL_Down);
+    EXPECT_FALSE(openAfterward);
+    EXPECT_EQ(Fl::grab(), nullptr);
+    EXPECT_EQ(FormPeer(form).HighlightedTitle(), -1);
+    Key(window, FL_Enter, "\r");
+    EXPECT_EQ(exits, 0);
+}
+
 TEST_F(FormsTest, CloseBoxEndsTheProgramOnTheMainFormAndHidesAnyOther) {
     Sample& main = Create<Sample>();
     Sample& other = Create<Sample>();
