@@ -72,7 +72,9 @@ class FormMenuBar : public Fl_Menu_Bar {
 public:
     FormMenuBar(FltkForm& owner, int w, int h) : Fl_Menu_Bar(0, 0, w, h), owner_(owner) {}
     int handle(int event) override {
-        if (event == FL_PUSH && Fl::event_button() == FL_LEFT_MOUSE) {
+        // FLTK would open a menu for any button, outside the form's own loop.
+        if (ByAnotherButton(event)) return 1;
+        if (event == FL_PUSH) {
             const int title = owner_.TitleAt(Fl::event_x());
             if (title < 0) return 1;
             owner_.OpenTitle(title, false);

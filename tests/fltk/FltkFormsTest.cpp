@@ -207,7 +207,8 @@ TEST_F(FormsTest, TrackBarMovesInWholeStepsByKeysAndMouse) {
 }
 
 // Only the left button acts on a control, as on the system's desktop: a middle or right click on
-// a button, a check box, a track bar beside its thumb or a combo box's arrow does nothing.
+// a button, a check box, a track bar beside its thumb, a combo box's arrow or a title of the menu
+// bar does nothing.
 TEST_F(FormsTest, OnlyTheLeftButtonPressesTicksMovesOrOpensAControl) {
     const struct {
         int Button;
@@ -236,6 +237,17 @@ TEST_F(FormsTest, OnlyTheLeftButtonPressesTicksMovesOrOpensAControl) {
         EXPECT_EQ(form.Slider->Position(), c.Acts ? 3 + form.Slider->PageSize : 3);
         EXPECT_EQ(maps.DroppedDown(), c.Acts);
         if (maps.DroppedDown()) maps.CloseList();
+
+        // A menu opens in a loop of its own, which the next turn ends with an Escape.
+        bool menuOpened = false;
+        Later([&] {
+            if (!Fl::grab()) return;
+            menuOpened = true;
+            Key(*static_cast<Fl_Window*>(Fl::grab()), FL_Escape);
+        });
+        ClickAt(window, 10, FormPeer(form).MenuHeight() / 2, c.Button);
+        Fl::check();
+        EXPECT_EQ(menuOpened, c.Acts);
         form.Close();
     }
 }
