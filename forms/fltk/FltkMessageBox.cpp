@@ -23,6 +23,8 @@ constexpr int kButtonHeight = 23;
 // window's icon and up to three buttons, which take about this much.
 constexpr int kTitleHeight = 14;
 constexpr int kTitleFurniture = 100;
+// What a desktop adds about a window, its title bar and borders, at most.
+constexpr int kFrameRoom = 32;
 
 // The text, drawn as it is: no accelerators, no symbols.
 class MessageText : public Fl_Widget {
@@ -100,13 +102,23 @@ MessageWindow::MessageWindow(const std::string& text, const std::string& caption
       font_(ResolveFont(FontSpec{}, scale)),
       icon_((flags & MB_ICONSTOP) != 0) {
     const int margin = scale(kMargin), iconSize = icon_ ? scale(kIconSize) : 0;
-    text_ = WordsBrokenToFit(text_, font_, scale(kMaxTextWidth));
-    int tw = 0, th = 0;
-    MeasurePlain(text_, font_, tw, th, scale(kMaxTextWidth));
     const int textLeft = margin + (icon_ ? iconSize + margin : 0);
+    const int bw = scale(kButtonWidth), bh = scale(kButtonHeight);
+    int tw = 0, th = 0;
+    const auto layOut = [&](int wrapWidth) {
+        text_ = WordsBrokenToFit(text, font_, wrapWidth);
+        MeasurePlain(text_, font_, tw, th, wrapWidth);
+    };
+    layOut(scale(kMaxTextWidth));
+    // A text too tall for the screen at that width (a message naming two long paths) is laid
+    // out as wide as the screen allows, so that all of it and OK stay in sight.
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    Fl::screen_work_area(sx, sy, sw, sh, 0);
+    const int frame = scale(kFrameRoom);
+    const int widest = sw - frame - textLeft - margin;
+    if (std::max(th, iconSize) + 3 * margin + bh > sh - frame && widest > scale(kMaxTextWidth)) layOut(widest);
     const int contentHeight = std::max(th, iconSize);
     textBox_ = {textLeft, margin + (contentHeight - th) / 2, tw, th};
-    const int bw = scale(kButtonWidth), bh = scale(kButtonHeight);
     // At least as wide as its caption needs, as the system sizes its message boxes.
     FontSpec title;
     title.Height = kTitleHeight;

@@ -1082,7 +1082,8 @@ TEST_F(FormsTest, TheSpaceBarPressesOnceWhenItIsLetGo) {
 }
 
 // A game folder's path of thousands of characters without a blank, in ASCII and in two-byte
-// characters: the box stays on the screen, its lines break between characters, nothing is lost.
+// characters, and a message naming two such paths, which is too tall for the screen at the
+// usual width: the box stays on the screen, its lines break between characters, nothing is lost.
 TEST_F(FormsTest, AMessageWithAWordWiderThanTheScreenIsBrokenToFit) {
     Sample& form = Create<Sample>();
     form.Show();
@@ -1090,7 +1091,10 @@ TEST_F(FormsTest, AMessageWithAWordWiderThanTheScreenIsBrokenToFit) {
     for (int i = 0; i < 3000; ++i) ascii += 'd';
     std::string twoByte = "There is no baseq2 folder in /";
     for (int i = 0; i < 1500; ++i) twoByte += "\xc3\xa9";
-    for (const std::string& text : {ascii + ".", twoByte + "."}) {
+    const std::string longPath = "/" + std::string(4000, 'd');
+    const std::string twoPaths = "bot.cfg was loaded from " + longPath + "/a/tavrin, but the stored Quake 2 location is " +
+                                 longPath + "/b/tavrin. Nothing was written.";
+    for (const std::string& text : {ascii + ".", twoByte + ".", twoPaths}) {
         Later([&] {
             MessageWindow* box = ShownBox();
             ASSERT_NE(box, nullptr);
@@ -1099,6 +1103,9 @@ TEST_F(FormsTest, AMessageWithAWordWiderThanTheScreenIsBrokenToFit) {
             EXPECT_LE(box->w(), sw);
             EXPECT_GE(box->x(), sx);
             EXPECT_LE(box->x() + box->OkButton().x() + box->OkButton().w(), sx + sw);
+            EXPECT_GE(box->y(), sy);
+            EXPECT_LE(box->y() + box->OkButton().y() + box->OkButton().h(), sy + sh);
+            EXPECT_LE(box->TextBox().Top + box->TextBox().Height, box->OkButton().y());
             std::string joined;
             for (const char c : box->Text()) {
                 if (c != '\n') joined += c;
