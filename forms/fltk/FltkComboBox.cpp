@@ -95,6 +95,23 @@ private:
     bool onBar_ = false;
 };
 
+// A row's text as the field shows the same text: a control byte as "^" and a letter ("^J" for a
+// line break), so that a file name holding one stays on its row instead of drawing into the next.
+std::string AsTheFieldShowsIt(const std::string& text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            shown += '^';
+            shown += static_cast<char>(byte ^ 0x40);
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 // The combo box whose list is down; one at most, since the list holds the pointer.
 FltkComboBox*& Dropped() {
     static FltkComboBox* dropped = nullptr;
@@ -280,7 +297,7 @@ void FltkComboBox::DropDown() {
     list_->scrollbar.callback(ScrolledByBar, list_);
     dropRows_ = rows;
     const auto& items = combo_.Items();
-    for (const auto& item : items) list_->add(item.c_str());
+    for (const auto& item : items) list_->add(AsTheFieldShowsIt(item).c_str());
     const auto at = std::find(items.begin(), items.end(), combo_.Text());
     if (at != items.end()) {
         const int line = static_cast<int>(at - items.begin()) + 1;

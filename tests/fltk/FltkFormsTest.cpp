@@ -506,6 +506,31 @@ TEST_F(FormsTest, ClosedListKeyAtAnEndSelectsTheRowsText) {
     }
 }
 
+// A custom map's file name may hold a line break or another control byte: its row shows it as the
+// field does ("^J"), on one line, and draws nothing into the row below.
+TEST_F(FormsTest, AListRowWithAControlByteStaysOnItsRow) {
+    const auto secondRow = [this](const std::vector<std::string>& items) {
+        Sample& form = Create<Sample>();
+        form.Maps->SetItems(items);
+        form.Show();
+        auto& combo = dynamic_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        combo.DropDown();
+        Fl_Hold_Browser& list = *combo.DropList();
+        const int border = Fl::box_dy(list.box()), row = (list.h() - 2 * border) / combo.DropRows();
+        const auto pixels = ScreenPixels(*list.window(), {border, border + row, list.w() - 2 * border, row});
+        combo.CloseList();
+        form.Close();
+        return pixels;
+    };
+    const struct {
+        const char* Name;
+        const char* Shown;
+    } cases[] = {{"ab\nnl.bsp", "ab^Jnl.bsp"}, {"ab\r\n\ncrlf.bsp", "ab^M^J^Jcrlf.bsp"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(secondRow({c.Name, "c"}) == secondRow({c.Shown, "c"})) << c.Shown;
+    }
+}
+
 TEST_F(FormsTest, DropDownListScrollsThreeRowsAWheelNotch) {
     std::vector<std::string> items;
     for (int i = 0; i < 20; ++i) items.push_back("map" + std::to_string(i));
