@@ -174,19 +174,30 @@ void MemoModel::SelectWord(std::size_t at) {
     SelectRange(from, to);
 }
 
+bool MemoModel::IsBlankByte(std::size_t pos) const { return text_[pos] == ' ' || text_[pos] == '\t'; }
+
+// A word step passes one run: of word bytes, or of other marks (the quotes and slashes of a
+// roster line), so that no character holds the caret up; a line break is a step of its own.
+bool MemoModel::IsMarkByte(std::size_t pos) const {
+    return !IsWordByte(pos) && !IsBlankByte(pos) && text_[pos] != '\r' && text_[pos] != '\n';
+}
+
 std::size_t MemoModel::WordRight(std::size_t pos) const {
-    const std::size_t n = text_.Size();
+    const std::size_t n = text_.Size(), from = pos;
     if (pos < n && BreakAt(pos)) return pos + 2;
-    while (pos < n && IsWordByte(pos)) ++pos;
-    while (pos < n && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
-    return pos == 0 ? Next(0) : pos;
+    const bool word = pos < n && IsWordByte(pos);
+    while (pos < n && (word ? IsWordByte(pos) : IsMarkByte(pos))) ++pos;
+    while (pos < n && IsBlankByte(pos)) ++pos;
+    return pos == from ? Next(from) : pos;
 }
 
 std::size_t MemoModel::WordLeft(std::size_t pos) const {
+    const std::size_t from = pos;
     if (pos >= 2 && BreakAt(pos - 2)) return pos - 2;
-    while (pos > 0 && (text_[pos - 1] == ' ' || text_[pos - 1] == '\t')) --pos;
-    while (pos > 0 && IsWordByte(pos - 1)) --pos;
-    return pos;
+    while (pos > 0 && IsBlankByte(pos - 1)) --pos;
+    const bool word = pos > 0 && IsWordByte(pos - 1);
+    while (pos > 0 && (word ? IsWordByte(pos - 1) : IsMarkByte(pos - 1))) --pos;
+    return pos == from ? Previous(from) : pos;
 }
 
 void MemoModel::MoveCaret(Move move, bool extend, std::size_t pageLines) {

@@ -89,6 +89,8 @@ private:
     bool Lead(std::size_t pos) const;
     bool BreakAt(std::size_t pos) const;
     bool IsWordByte(std::size_t pos) const;
+    bool IsBlankByte(std::size_t pos) const;
+    bool IsMarkByte(std::size_t pos) const;
     std::size_t WordRight(std::size_t pos) const;
     std::size_t WordLeft(std::size_t pos) const;
     bool Replace(std::size_t from, std::size_t to, std::string_view with, bool typing);

@@ -139,6 +139,32 @@ TEST(MemoModelTest, CaretKeysMoveByCharacterWordLineAndPage) {
     }
 }
 
+// A roster line: quotes and slashes between the words must not stop Ctrl+Right or Ctrl+Left.
+TEST(MemoModelTest, WordKeysStopAtEachWordAndEachRunOfMarks) {
+    struct Case {
+        std::string Text;
+        Move Key;
+        std::vector<std::size_t> Stops;  // from the text's start for WordRight, its end for WordLeft
+    };
+    const std::string roster = "Alf \"Gr\xfcn\" male/grunt\r\nBob";
+    const Case cases[] = {
+        {roster, Move::WordRight, {4, 5, 9, 11, 15, 16, 21, 23, 26}},
+        {roster, Move::WordLeft, {23, 21, 16, 15, 11, 9, 5, 4, 0}},
+        {"a -- b", Move::WordRight, {2, 5, 6}},
+        {"a -- b", Move::WordLeft, {5, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        MemoModel model = Model(c.Text);
+        model.Select(c.Key == Move::WordRight ? 0 : c.Text.size(), false);
+        std::vector<std::size_t> stops;
+        for (std::size_t i = 0; i < c.Stops.size(); ++i) {
+            model.MoveCaret(c.Key, false);
+            stops.push_back(model.Caret());
+        }
+        EXPECT_EQ(stops, c.Stops) << c.Text << " key " << static_cast<int>(c.Key);
+    }
+}
+
 TEST(MemoModelTest, UpAndDownKeepTheColumnTheyStartedInAcrossAShortLine) {
     MemoModel model = Model("abcdef\r\nab\r\nabcdef");
     model.Select(5, false);
