@@ -112,8 +112,14 @@ expect_file_line() {
   grep -qxF -- "$2" <(tr -d '\r' <"$1") || fail "$1 lacks the line \"$2\""
 }
 
-# What wine says of the window with this caption (tests/win32/window_probe.c).
-probe() { timeout 30 wine "$probe" "$@" | tr -d '\r'; }
+# What wine says of the window with this caption (tests/win32/window_probe.c), and the probe's
+# own status: a check waits on it ("menu", "answers"), so it is not lost in a pipe.
+probe() {
+  local said status=0
+  said=$(timeout 30 wine "$probe" "$@") || status=$?
+  [ -z "$said" ] || printf '%s\n' "${said//$'\r'/}"
+  return "$status"
+}
 # The driver waits for this before it enters a menu.
 driver_ready() { probe answers "$1"; }
 
