@@ -657,6 +657,8 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     return Backend().MessageBox(text, caption, flags);
 }
 
+void TApplication::DiscardPendingInput() { Backend().DiscardPendingInput(); }
+
 void TApplication::ShowError(const std::string& message) {
     Backend().MessageBox(message + ".", title_, MB_OK | MB_ICONSTOP);
 }

@@ -604,6 +604,8 @@ public:
     virtual void HintsChanged(bool on) = 0;
     // The application title changed (taskbar entry, window class).
     virtual void TitleChanged(const std::string& title) = 0;
+    // Drops the keys and clicks given so far that nothing has taken yet.
+    virtual void DiscardPendingInput() = 0;
     // The size of one line of shown text in the font at the layout's own size: what AutoSize
     // gives a label, the same at every scale.
     virtual TextExtent MeasureText(const FontSpec& font, const std::string& shownText) = 0;
@@ -652,6 +654,9 @@ public:
     bool Terminated() const { return terminated_; }
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    // Drops the keys and clicks the user gave while a handler held the program up: given to a
+    // window that could not answer, they are not acted on once it can.
+    void DiscardPendingInput();
     // The application error box: caption the title, text the message with "." appended,
     // stop icon, one OK button.
     void ShowError(const std::string& message);

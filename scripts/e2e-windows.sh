@@ -367,6 +367,23 @@ cp "$script" "$out/kestrix.tmp"
 wait_window "Kestrix for Morvanel v1.1" 15 >/dev/null
 kill -0 "$KESTRIX_PID" || fail "the launcher ended on a launch without Close on Exit"
 
+step "clicks given while the game runs do not start it again"
+rm -f "$game/fakegame.txt"
+echo 4000 >"$game/fakegame-runtime.txt"
+click_control "Kestrix for Morvanel v1.1" Button1
+wait_until 30 test -f "$game/fakegame.txt"
+rm "$game/fakegame.txt"
+click_control "Kestrix for Morvanel v1.1" Button1  # twice, on the launcher that waits
+click_control "Kestrix for Morvanel v1.1" Button1
+rm "$game/fakegame-runtime.txt"
+# Keys given once the launcher answers again come after those clicks: when the About window
+# they open is up, the clicks have been taken or dropped.
+menu About2
+wait_window "About Kestrix " 15 >/dev/null
+[ ! -f "$game/fakegame.txt" ] || fail "a click given while the game ran started it again"
+keys "About Kestrix " Return
+wait_no_window "About Kestrix " 10
+
 step "roster editor writes bot.cfg back byte for byte"
 menu EditBots1
 wait_window "Edit Bots" 15 >/dev/null

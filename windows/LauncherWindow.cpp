@@ -119,7 +119,11 @@ TMapBox::TMapBox() : TForm("MapBox") {
 }
 
 void LaunchGame(const LaunchInputs& inputs) {
-    if (const auto message = RunLaunch(inputs)) Application->MessageBox(*message, "Error", MB_OK);
+    const auto message = RunLaunch(inputs);
+    // The windows take no input while the game runs: a click given them meanwhile, on "Launch
+    // Quake 2" again, would otherwise start the game once more when it ends.
+    Application->DiscardPendingInput();
+    if (message) Application->MessageBox(*message, "Error", MB_OK);
 }
 
 void TMapBox::FormShow() {

@@ -206,6 +206,8 @@ void FltkBackend::RunMainLoop() {
 
 void FltkBackend::Terminate() { terminated_ = true; }
 
+void FltkBackend::DiscardPendingInput() { DropPendingInput(); }
+
 Fl_Window* FltkBackend::ActiveWindow() const {
     TForm* form = Application ? Application->ActiveForm() : nullptr;
     if (!form || !form->Realised()) return nullptr;

@@ -23,6 +23,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
+    void DiscardPendingInput() override;
     // One line of text in the stand-in font at the layout's size, in layout pixels.
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
     // Font heights round down at the scale (Scale::Font).

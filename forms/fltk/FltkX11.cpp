@@ -1,4 +1,4 @@
-// X11 resources (Xft.dpi) and the Motif window-manager hints that take the maximise box away.
+// X11 resources (Xft.dpi), the Motif window-manager hints that take the maximise box away, input dropped.
 #include "forms/fltk/FltkX11.h"
 
 #include <FL/Fl_Window.H>
@@ -9,6 +9,17 @@ namespace forms::fltk {
 void OpenDisplay() { fl_open_display(); }
 
 const char* DesktopResources() { return fl_display ? XResourceManagerString(fl_display) : nullptr; }
+
+void DropPendingInput() {
+    if (!fl_display) return;
+    // A round trip first, so that every event sent before this call is in the queue.
+    XSync(fl_display, False);
+    constexpr long kInput =
+        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask;
+    XEvent event;
+    while (XCheckMaskEvent(fl_display, kInput, &event)) {
+    }
+}
 
 void SetWindowFunctions(Fl_Window& window, bool minimise) {
     if (!fl_display || !window.shown()) return;

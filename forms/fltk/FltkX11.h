@@ -9,6 +9,9 @@ namespace forms::fltk {
 void OpenDisplay();
 // The X resource database text of the open display (Xft.dpi and the like), or nullptr.
 const char* DesktopResources();
+// Drops the keys, clicks and pointer moves that the X server holds for the program and that
+// FLTK has not read yet.
+void DropPendingInput();
 // Tells the window manager which title-bar functions a shown window has: move, close and,
 // when asked for, minimise; never maximise or resize.
 void SetWindowFunctions(Fl_Window& window, bool minimise);

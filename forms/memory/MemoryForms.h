@@ -27,6 +27,8 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
+    // The test gives its input one call at a time, each taken at once: none is ever pending.
+    void DiscardPendingInput() override {}
     // A deterministic estimate of a sans serif's advances, the same on every machine; the
     // layout's measure records the text's font.
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "forms/win32/Win32Control.h"
 #include "forms/win32/Win32Form.h"
@@ -293,6 +294,18 @@ void Win32Backend::Terminate() {
     terminated_ = true;
     // Wakes a loop that waits for input; the loops look at the flag after every message.
     if (application_) PostMessageA(application_, WM_NULL, 0, 0);
+}
+
+void Win32Backend::DiscardPendingInput() {
+    // Keys and clicks, the title bar's too, whether the system queued them or a program posted
+    // them; what is no input (a paint, the wake-up of a loop) stays queued.
+    const std::pair<UINT, UINT> input[] = {
+        {WM_KEYFIRST, WM_KEYLAST}, {WM_MOUSEFIRST, WM_MOUSELAST}, {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}};
+    MSG msg;
+    for (const auto& [first, last] : input) {
+        while (PeekMessageA(&msg, nullptr, first, last, PM_REMOVE)) {
+        }
+    }
 }
 
 void Win32Backend::HintsChanged(bool on) {

@@ -30,6 +30,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override;
     void HintsChanged(bool on) override;
     void TitleChanged(const std::string& title) override;
+    void DiscardPendingInput() override;
     TextExtent MeasureText(const FontSpec& font, const std::string& shownText) override;
     int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override { return scale(font.Height); }
     TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,

@@ -1171,6 +1171,48 @@ std::vector<unsigned char> Property(Fl_Window& window, const char* name, int& fo
     return bytes;
 }
 
+// A click on "Go" that the X server holds while a handler keeps the program up, as a launch that
+// waits for the game does: dropped, and one given afterwards taken.
+TEST_F(FormsTest, InputHeldBeforeADiscardIsDroppedAndInputAfterItTaken) {
+    Sample& form = Create<Sample>();
+    int goes = 0;
+    form.Go->OnClick = [&] { ++goes; };
+    form.Show();
+    Fl::check();
+    Fl_Window& window = WindowOf(form);
+    const Fl_Widget& go = WidgetOf(*form.Go);
+    auto clickGo = [&] {
+        for (const int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = fl_display;
+            event.xbutton.window = fl_xid(&window);
+            event.xbutton.root = RootWindow(fl_display, fl_screen);
+            event.xbutton.x = go.x() + go.w() / 2;
+            event.xbutton.y = go.y() + go.h() / 2;
+            event.xbutton.x_root = window.x() + event.xbutton.x;
+            event.xbutton.y_root = window.y() + event.xbutton.y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            XSendEvent(fl_display, event.xbutton.window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+        }
+        XFlush(fl_display);
+    };
+    auto takeEvents = [] {
+        for (int i = 0; i < 10; ++i) Fl::wait(0.02);
+    };
+    clickGo();
+    App().DiscardPendingInput();
+    takeEvents();
+    EXPECT_EQ(goes, 0);
+
+    clickGo();
+    takeEvents();
+    EXPECT_EQ(goes, 1);
+}
+
 TEST_F(FormsTest, WindowsShowTheirCaptionAndNameTheProgramToTheDesktop) {
     App().SetTitle("Kestrix Morvanel v1.1");
     Sample& main = Create<Sample>();

@@ -163,6 +163,29 @@ TEST_F(Win32FormsTest, EnterPressesOnlyAFocusedButtonAndEscapeClosesNothing) {
     }
 }
 
+// A click and a key on "OK" queued while a handler held the program up, as a launch that waits
+// for the game does: dropped, while a message that is no input stays queued.
+TEST_F(Win32FormsTest, InputQueuedBeforeADiscardIsDroppedAndOtherMessagesStay) {
+    HWND ok = HandleOf(*dialog->Ok);
+    auto giveInput = [ok] {
+        PostMessageA(ok, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageA(ok, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        PostMessageA(ok, WM_KEYDOWN, VK_SPACE, 1);
+        PostMessageA(ok, WM_KEYUP, VK_SPACE, 0xC0000001);
+    };
+    dialog->SetFocus(dialog->Ok);
+    giveInput();
+    PostMessageA(FormHandle(*dialog), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    app.DiscardPendingInput();
+    Pump();
+    EXPECT_EQ(dialog->okClicks, 1);  // the command alone
+
+    // Given after it, the same input is taken.
+    giveInput();
+    Pump();
+    EXPECT_EQ(dialog->okClicks, 3);
+}
+
 TEST_F(Win32FormsTest, ATickedCheckBoxAndAMovedSliderReachTheCore) {
     SendMessageA(HandleOf(*dialog->Tick), BM_CLICK, 0, 0);
     EXPECT_TRUE(dialog->Tick->Checked());

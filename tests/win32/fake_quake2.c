@@ -1,4 +1,4 @@
-/* A stand-in for quake2.exe: records its command line and current folder, then exits with the status asked for. */
+/* A stand-in for quake2.exe: records its command line and current folder, runs as long as asked, then exits with the status asked for. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <windows.h>
@@ -6,6 +6,7 @@
 /* The tests read these names; the record appears whole, by a rename, once it is written. */
 #define RECORD "fakegame.txt"
 #define STATUS "fakegame-status.txt"
+#define RUNTIME "fakegame-runtime.txt"
 #define RECORDED_EVENT "KestrixFakeGameRecorded"
 
 int main(void) {
@@ -22,6 +23,15 @@ int main(void) {
     if (recorded != NULL) {
         SetEvent(recorded);
         CloseHandle(recorded);
+    }
+
+    /* A game that is played a while: as many milliseconds as this file says. */
+    unsigned long runtime = 0;
+    FILE* played = fopen(RUNTIME, "rb");
+    if (played != NULL) {
+        if (fscanf(played, "%lu", &runtime) != 1) runtime = 0;
+        fclose(played);
+        Sleep(runtime);
     }
 
     unsigned long status = 0;
