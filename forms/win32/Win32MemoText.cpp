@@ -19,6 +19,9 @@ const char kMemoClass[] = "KestrixMemo";
 namespace {
 
 constexpr int kMargin = 1;
+// While a drag is held above or below the field, it scrolls a line this often.
+constexpr UINT_PTR kDragTimer = 1;
+constexpr UINT kDragScrollMs = 50;
 
 class Memo {
 public:
@@ -261,6 +264,20 @@ private:
             default: return;
         }
     }
+    // The selection follows the pointer; held outside the field, the drag scrolls it on by the
+    // timer, as the system's edit field does, until the pointer comes back or the button goes up.
+    void Drag(POINT at) {
+        dragAt_ = at;
+        const bool above = at.y < 0, below = at.y > static_cast<int>(Client().bottom);
+        if (above) ScrollTo(top_ - 1);
+        if (below) ScrollTo(top_ + 1);
+        Select(HitTest(at.x, at.y), true);
+        if (above || below) {
+            SetTimer(hwnd_, kDragTimer, kDragScrollMs, nullptr);
+        } else {
+            KillTimer(hwnd_, kDragTimer);
+        }
+    }
     void Wheel(int delta) {
         UINT perNotch = 3;
         SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
@@ -413,6 +430,7 @@ private:
     bool dbcs_ = false;
     int top_ = 0;
     bool focused_ = false, dragging_ = false;
+    POINT dragAt_{0, 0};  // where the pointer was last seen in a drag, in client pixels
     unsigned char lead_ = 0;
     int wheel_ = 0;  // wheel delta not yet turned into lines
     struct Bar {
@@ -477,18 +495,17 @@ LRESULT Memo::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_MOUSEMOVE:
-            if (dragging_) {
-                const int y = static_cast<short>(HIWORD(lParam));
-                if (y < 0) ScrollTo(top_ - 1);
-                if (y > static_cast<int>(Client().bottom)) ScrollTo(top_ + 1);
-                Select(HitTest(static_cast<short>(LOWORD(lParam)), y), true);
-            }
+            if (dragging_) Drag({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        case WM_TIMER:
+            if (wParam == kDragTimer && dragging_) Drag(dragAt_);
             return 0;
         case WM_LBUTTONUP:
             if (dragging_) ReleaseCapture();
             return 0;
         case WM_CAPTURECHANGED:
             dragging_ = false;
+            KillTimer(hwnd_, kDragTimer);
             return 0;
         case WM_LBUTTONDBLCLK: {
             const bool hadSelection = model_.Anchor() != model_.Caret();

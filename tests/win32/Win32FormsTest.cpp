@@ -269,6 +269,40 @@ TEST_F(Win32FormsTest, MemoAnswersTheEditMessagesAndAddsUpFineWheelDeltas) {
     EXPECT_EQ(GetScrollPos(memo, SB_VERT), 1);
 }
 
+// A drag held still below the field scrolls it on, the selection with it, until the button goes
+// up: so a long passage is selected as in the system's edit field.
+TEST_F(Win32FormsTest, MemoDragHeldBelowTheFieldScrollsOnUntilTheButtonGoesUp) {
+    HWND memo = HandleOf(*dialog->Notes);
+    std::string lines;
+    for (int i = 0; i < 60; ++i) lines += "line\r\n";
+    dialog->Notes->SetText(lines);
+    RECT client{};
+    GetClientRect(memo, &client);
+    const LPARAM below = MAKELPARAM(2, client.bottom + 10);
+    const auto hold = [](DWORD ms) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10)) Pump();
+    };
+    const auto selection = [memo] {
+        std::pair<DWORD, DWORD> range{1, 0};
+        SendMessageA(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&range.first), reinterpret_cast<LPARAM>(&range.second));
+        return range;
+    };
+    SendMessageA(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    const DWORD anchor = selection().first;
+    SendMessageA(memo, WM_MOUSEMOVE, MK_LBUTTON, below);
+    const int moved = GetScrollPos(memo, SB_VERT);
+    hold(500);
+    const int held = GetScrollPos(memo, SB_VERT);
+    EXPECT_GE(held, moved + 4);
+    EXPECT_EQ(selection().first, anchor);
+    EXPECT_GE(static_cast<int>(selection().second / 6), held);  // six bytes a line: the caret is in view
+
+    SendMessageA(memo, WM_LBUTTONUP, 0, below);
+    const int released = GetScrollPos(memo, SB_VERT);
+    hold(200);
+    EXPECT_EQ(GetScrollPos(memo, SB_VERT), released);
+}
+
 void PutOnClipboard(const std::string& text) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
