@@ -1,4 +1,4 @@
-// Scaling of layout rectangles and the first place of a window.
+// Scaling of layout rectangles, what lies under a point of a form, and the first place of a window.
 #include "forms/Geometry.h"
 
 #include <algorithm>
@@ -47,6 +47,44 @@ LabelFit FitLabel(const TLabel& label, const LayoutScale& scale) {
     if (!label.WordWrap && fit.FontHeight == full) fit.Box.Width = std::min(fit.Box.Width, text.Width);
     fit.Box.Height = std::max(fit.Box.Height, text.Height);
     return fit;
+}
+
+Rect ShownBox(const TControl& control, const LayoutScale& scale) {
+    if (control.Kind() == ControlKind::Label) return FitLabel(static_cast<const TLabel&>(control), scale).Box;
+    return ScreenBounds(control, scale);
+}
+
+namespace {
+bool Holds(const Rect& r, Point p) {
+    return p.X >= r.Left && p.X < r.Left + r.Width && p.Y >= r.Top && p.Y < r.Top + r.Height;
+}
+
+int Depth(const TControl& control) {
+    int depth = 0;
+    for (const TControl* c = control.Parent(); c; c = c->Parent()) ++depth;
+    return depth;
+}
+
+// Whether a control lies above another that overlaps it: any control above a container, a
+// deeper one above a shallower.
+bool Above(const TControl& a, const TControl& b) {
+    if (a.IsContainer() != b.IsContainer()) return b.IsContainer();
+    return Depth(a) > Depth(b);
+}
+}  // namespace
+
+TControl* ControlAt(const TForm& form, Point at, const LayoutScale& scale) {
+    TControl* top = nullptr;
+    for (const auto& control : form.Controls()) {
+        if (!control->VisibleOnForm() || (top && !Above(*control, *top))) continue;
+        if (Holds(ShownBox(*control, scale), at)) top = control.get();
+    }
+    return top;
+}
+
+TControl* DisabledHintAt(const TForm& form, Point at, const LayoutScale& scale) {
+    TControl* control = ControlAt(form, at, scale);
+    return control && !control->EnabledOnForm() && !control->Hint().empty() ? control : nullptr;
 }
 
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale) {

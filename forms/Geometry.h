@@ -48,6 +48,17 @@ struct LabelFit {
 LabelFit FitLabel(const TLabel& label, const LayoutScale& scale);
 constexpr int kSmallestFontHeight = 6;
 
+// Where a control shows on the screen: a label's fitted box, any other control's rectangle.
+Rect ShownBox(const TControl& control, const LayoutScale& scale);
+
+// The control under a point of the form's client area, in screen pixels, whether it takes input
+// or not: the topmost shown control whose box holds the point, what a container holds lying
+// above it; nullptr over the bare form.
+TControl* ControlAt(const TForm& form, Point at, const LayoutScale& scale);
+// The control whose hint the pointer at that point should bring up though its window takes no
+// mouse input: the control there when it is disabled (itself or by a container) and has a hint.
+TControl* DisabledHintAt(const TForm& form, Point at, const LayoutScale& scale);
+
 // The top left corner of a form's window on its first showing, for a window of that outer
 // size on a screen with that area: centred on it, or at the form's designed place.
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale);

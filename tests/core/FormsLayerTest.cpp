@@ -391,6 +391,66 @@ TEST(LabelFitTest, NeighbouringTextsKeepTheBlankBetweenThemAtEveryScale) {
     }
 }
 
+// A form with a panel beneath a group box, which holds a check box, a disabled slider and a
+// disabled label; a hidden button with a hint lies over the panel.
+struct PointerForm : TForm {
+    PointerForm() : TForm("Pointer") {
+        ClientWidth = 300;
+        ClientHeight = 300;
+        Panel = Add<TPanel>(nullptr, "Panel", {0, 0, 200, 200}, "", "", 1);
+        Group = Add<TGroupBox>(Panel, "Group", {10, 10, 120, 80}, "Group", "", 0);
+        Tick = Add<TCheckBox>(Group, "Tick", {8, 16, 80, 17}, "Tick", "Tick it", 0);
+        Bar = Add<TTrackBar>(Group, "Bar", {8, 40, 100, 25}, "", "Slide it", 1);
+        Bar->SetEnabled(false);
+        Label = Add<TLabel>(Group, "Label", {8, 66, 0, 0}, "frags");
+        Label->SetEnabled(false);
+        Hidden = Add<TButton>(Panel, "Hidden", {140, 10, 50, 25}, "Hidden", "Press it", 2);
+        Hidden->SetVisible(false);
+        Realise();
+    }
+    TPanel* Panel;
+    TGroupBox* Group;
+    TCheckBox* Tick;
+    TTrackBar* Bar;
+    TLabel* Label;
+    TButton* Hidden;
+};
+
+struct PointerCase {
+    const char* What;
+    double Factor;
+    Point At;
+    const char* Under;     // ControlAt's control, "" for none
+    const char* Disabled;  // DisabledHintAt's
+};
+
+std::string NameOf(const TControl* control) { return control ? control->Name() : ""; }
+
+TEST(ControlAtTest, ThePointerFindsTheTopmostShownControlAndADisabledOnesHint) {
+    const PointerCase cases[] = {
+        {"a disabled slider with a hint", 1.0, {23, 55}, "Bar", "Bar"},
+        {"the same, scaled", 1.5, {34, 82}, "Bar", "Bar"},
+        {"an enabled check box: its own window shows its hint", 1.0, {23, 30}, "Tick", ""},
+        {"a disabled label without a hint", 1.0, {20, 80}, "Label", ""},
+        {"the group box around them, above the panel", 1.0, {120, 20}, "Group", ""},
+        {"a hidden button is not there: the panel beneath", 1.0, {150, 20}, "Panel", ""},
+        {"the bare form", 1.0, {250, 250}, "", ""},
+        {"just past the slider's right edge", 1.0, {118, 55}, "Group", ""},
+    };
+    PointerForm form;
+    for (const auto& c : cases) {
+        const LayoutScale scale(c.Factor);
+        EXPECT_EQ(NameOf(ControlAt(form, c.At, scale)), c.Under) << c.What;
+        EXPECT_EQ(NameOf(DisabledHintAt(form, c.At, scale)), c.Disabled) << c.What;
+    }
+    // A control disabled by its container shows its hint the same way; enabled again, not.
+    form.Group->SetEnabled(false);
+    EXPECT_EQ(NameOf(DisabledHintAt(form, {23, 30}, LayoutScale())), "Tick");
+    form.Group->SetEnabled(true);
+    form.Bar->SetEnabled(true);
+    EXPECT_EQ(DisabledHintAt(form, {23, 55}, LayoutScale()), nullptr);
+}
+
 TEST(FirstPositionTest, AWindowIsCentredOnItsScreenOrPutAtItsDesignedPlaceScaled) {
     TForm form("Placed");
     const Rect screen{100, 50, 1000, 800};
