@@ -4,10 +4,12 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Menu_Bar.H>
+#include <FL/Fl_Tooltip.H>
 
 #include <algorithm>
 #include <functional>
 
+#include "forms/Geometry.h"
 #include "forms/fltk/FltkControl.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkX11.h"
@@ -42,7 +44,9 @@ public:
                 }
             }
         }
-        return Fl_Double_Window::handle(event);
+        const int handled = Fl_Double_Window::handle(event);
+        if (event == FL_ENTER || event == FL_MOVE) owner_.ShowDisabledHint(Fl::event_x(), Fl::event_y());
+        return handled;
     }
 
 private:
@@ -208,6 +212,18 @@ Rect FltkForm::Place(const TControl& control) const {
     Rect r = ScreenBounds(control, scale_);
     r.Top += menuHeight_;
     return r;
+}
+
+void FltkForm::ShowDisabledHint(int x, int y) {
+    if (!Fl_Tooltip::enabled()) return;
+    const TControl* control = DisabledHintAt(form_, {x, y - menuHeight_}, scale_);
+    FltkControl* peer = control ? PeerOf(*control) : nullptr;
+    if (!peer) return;
+    Fl_Widget& widget = peer->Widget();
+    // Below the mouse as FLTK sees it, or FLTK's own tooltip logic would take the hint down
+    // again at once, as it does for the widget the pointer is over.
+    Fl::belowmouse(&widget);
+    Fl_Tooltip::enter_area(&widget, 0, 0, widget.w(), widget.h(), control->Hint().c_str());
 }
 
 TControl* FltkForm::ControlOf(const Fl_Widget* widget) const {

@@ -41,6 +41,9 @@ public:
     // Where a control's layout rectangle lies in the window, in pixels: below the menu bar,
     // scaled, its parents' offsets added.
     Rect Place(const TControl& control) const;
+    // FLTK brings up no tooltip for a widget deactivated itself: the pointer at this point of
+    // the window over a disabled control with a hint brings up its hint here.
+    void ShowDisabledHint(int x, int y);
     // The control that owns a widget (or one of its parents), or nullptr.
     TControl* ControlOf(const Fl_Widget* widget) const;
     FltkControl* PeerOf(const TControl& control) const;

@@ -1157,6 +1157,58 @@ TEST_F(FormsTest, HintsShowOnlyOnceTheApplicationSwitchIsOn) {
     EXPECT_FALSE(Fl_Tooltip::enabled());
 }
 
+// The text of the tooltip on screen, "" while none is.
+std::string ShownTooltip() {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        if (w->tooltip_window() && w->visible() && w->label()) return w->label();
+    }
+    return "";
+}
+
+// The tooltip the pointer brings up when it rests at the middle of a widget, after leaving for a
+// bare spot of the panel, where none shows.
+std::string TooltipAfterResting(Fl_Window& window, const Fl_Widget& widget) {
+    MoveTo(window, 235, 150);
+    for (int i = 0; i < 5; ++i) Fl::wait(0.02);
+    if (!ShownTooltip().empty()) return "still shown: " + ShownTooltip();
+    MoveTo(window, widget.x() + widget.w() / 2, widget.y() + widget.h() / 2);
+    for (int turns = 0; turns < 40 && ShownTooltip().empty(); ++turns) Fl::wait(0.02);
+    return ShownTooltip();
+}
+
+TEST_F(FormsTest, ThePointerRestingOnAControlShowsItsHintWhetherItTakesInputOrNot) {
+    Sample& form = Create<Sample>();
+    form.Slider->SetHint("Slide to test");
+    form.Slider->SetEnabled(false);
+    form.Title->SetEnabled(false);
+    App().SetShowHint(true);
+    form.Show();
+    Fl_Double_Window& window = WindowOf(form);
+    for (int i = 0; i < 5; ++i) Fl::check();
+    const float delay = Fl_Tooltip::delay();
+    Fl_Tooltip::delay(0.05F);
+    const struct {
+        const char* What;
+        TControl* Control;
+        bool BoxEnabled;
+        const char* Shown;
+    } cases[] = {
+        {"an enabled check box", form.Tick, true, "Tick to test"},
+        {"a disabled slider", form.Slider, true, "Slide to test"},
+        {"a disabled label without a hint", form.Title, true, ""},
+        {"a check box disabled by its group box", form.Tick, false, "Tick to test"},
+        {"a button without a hint", form.Other, true, ""},
+    };
+    for (const auto& c : cases) {
+        form.Box->SetEnabled(c.BoxEnabled);
+        EXPECT_EQ(TooltipAfterResting(window, WidgetOf(*c.Control)), c.Shown) << c.What;
+    }
+    // The disabled slider still takes no click.
+    Click(WidgetOf(*form.Slider), 2);
+    EXPECT_EQ(form.Slider->Position(), 3);
+    Fl_Tooltip::delay(delay);
+}
+
 // One property of a shown window as the window manager reads it.
 std::vector<unsigned char> Property(Fl_Window& window, const char* name, int& format) {
     Atom type = 0;

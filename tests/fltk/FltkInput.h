@@ -1,4 +1,4 @@
-// Input sent as FLTK gets it from the X event loop: key presses and clicks. The FLTK tests
+// Input sent as FLTK gets it from the X event loop: key presses, clicks and the pointer's moves. The FLTK tests
 // and the memo benchmark drive the widgets through these.
 #pragma once
 
@@ -42,6 +42,16 @@ inline void ClickAt(Fl_Window& window, int x, int y, int button = FL_LEFT_MOUSE)
     Fl::handle(FL_PUSH, &window);
     Fl::e_state = 0;
     Fl::handle(FL_RELEASE, &window);
+}
+
+// The pointer moved to a point of the window (window coordinates), no button held.
+inline void MoveTo(Fl_Window& window, int x, int y) {
+    Fl::e_x = x;
+    Fl::e_y = y;
+    Fl::e_x_root = window.x() + x;
+    Fl::e_y_root = window.y() + y;
+    Fl::e_state = 0;
+    Fl::handle(FL_MOVE, &window);
 }
 
 // A left click in the middle of a widget, or at an offset from its top left corner.
