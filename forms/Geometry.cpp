@@ -83,6 +83,12 @@ TControl* ControlAt(const TForm& form, Point at, const LayoutScale& scale) {
 }
 
 TControl* DisabledHintAt(const TForm& form, Point at, const LayoutScale& scale) {
+    // Asked on every move of the mouse: most forms have no such control at all.
+    const auto& controls = form.Controls();
+    if (std::none_of(controls.begin(), controls.end(),
+                     [](const auto& c) { return !c->EnabledOnForm() && !c->Hint().empty(); })) {
+        return nullptr;
+    }
     TControl* control = ControlAt(form, at, scale);
     return control && !control->EnabledOnForm() && !control->Hint().empty() ? control : nullptr;
 }

@@ -44,26 +44,18 @@ WNDPROC Intercept(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto found = Subclasses().find(hwnd);
     if (found == Subclasses().end()) return nullptr;
     const SubclassEntry entry = found->second;
-    if (entry.control && Win32().HintsOn() && !entry.control->Control().Hint().empty()) {
-        switch (message) {
-            case WM_MOUSEMOVE:
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP:
-            case WM_MBUTTONDOWN:
-            case WM_MBUTTONUP:
-            case WM_RBUTTONDOWN:
-            case WM_RBUTTONUP: {
-                // What the tooltip needs to show and hide its hints, as its own subclass would
-                // hand it on.
-                const DWORD pos = GetMessagePos();
-                MSG relayed{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
-                            {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
-                SendMessageA(entry.control->Form().Tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-                break;
-            }
-            default:
-                break;
+    if (entry.control && MovesTooltips(message)) {
+        FormWindow& form = entry.control->Form();
+        if (Win32().HintsOn() && !entry.control->Control().Hint().empty()) {
+            // What the tooltip needs to show and hide its hints, as its own subclass would
+            // hand it on.
+            const DWORD pos = GetMessagePos();
+            MSG relayed{hwnd, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()),
+                        {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))}};
+            SendMessageA(form.Tooltip(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
         }
+        // A disabled control above this window gets no mouse input; this window speaks for it.
+        form.RelayDisabledHint(hwnd, message, wParam, lParam);
     }
     if (message == WM_SETFOCUS && entry.control) {
         // The core keeps the focus, so Enter and a later activation find the right control.
@@ -110,6 +102,7 @@ ControlWindow::ControlWindow(FormWindow& form, TControl& control) : form_(form),
 
 ControlWindow::~ControlWindow() {
     if (!hwnd_) return;
+    form_.ForgetDisabledHint(control_);
     for (HWND hwnd : FocusWindows()) {
         Unsubclass(hwnd);
         form_.Unregister(hwnd);
@@ -191,6 +184,9 @@ void ForDescendants(const TControl& control, const Action& action) {
 }  // namespace
 
 void ControlWindow::Changed(Property what) {
+    if (what == Property::Enabled || what == Property::Visible || what == Property::Bounds || what == Property::Hint) {
+        form_.ForgetDisabledHint(control_);
+    }
     switch (what) {
         case Property::Enabled:
         case Property::Visible:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "forms/Geometry.h"
 #include "forms/win32/Win32Control.h"
 #include "forms/win32/Win32Drawing.h"
 
@@ -13,7 +14,22 @@ namespace forms::win32 {
 namespace {
 // Menu commands start well above the identifiers that the dialog manager gives Enter and Escape.
 constexpr int kFirstMenuCommand = 1000;
+// The identifier of the tool that shows a disabled control's hint; every other tool is a window.
+constexpr UINT_PTR kDisabledHintTool = 1;
 }  // namespace
+
+bool MovesTooltips(UINT message) {
+    switch (message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP: return true;
+        default: return false;
+    }
+}
 
 FormWindow::FormWindow(TForm& form) : form_(form) {
     Win32Backend& backend = Win32();
@@ -62,6 +78,52 @@ HWND FormWindow::Tooltip() {
         if (auto* window = dynamic_cast<ControlWindow*>(control->ControlPeer())) window->ApplyHint();
     }
     return tooltip_;
+}
+
+void FormWindow::RelayDisabledHint(HWND receiver, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Win32().HintsOn()) return;
+    const DWORD pos = GetMessagePos();
+    POINT at{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
+    const POINT screen = at;
+    ScreenToClient(hwnd_, &at);
+    const TControl* control = DisabledHintAt(form_, {at.x, at.y}, Win32().Scaled());
+    if (control != disabledHint_ || receiver != disabledHintOn_) {
+        DropDisabledHint();
+        auto* window = control ? dynamic_cast<ControlWindow*>(control->ControlPeer()) : nullptr;
+        if (!window) return;
+        TOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.hwnd = receiver;
+        tool.uId = kDisabledHintTool;
+        GetWindowRect(window->Handle(), &tool.rect);
+        MapWindowPoints(nullptr, receiver, reinterpret_cast<POINT*>(&tool.rect), 2);
+        std::string hint = control->Hint();
+        tool.lpszText = hint.data();
+        SendMessageA(Tooltip(), TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        disabledHint_ = control;
+        disabledHintOn_ = receiver;
+    }
+    MSG relayed{receiver, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), screen};
+    SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+void FormWindow::ForgetDisabledHint(const TControl& changed) {
+    if (!disabledHint_) return;
+    const auto inside = changed.Descendants();
+    if (disabledHint_ == &changed || std::find(inside.begin(), inside.end(), disabledHint_) != inside.end()) {
+        DropDisabledHint();
+    }
+}
+
+void FormWindow::DropDisabledHint() {
+    if (!disabledHint_) return;
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = disabledHintOn_;
+    tool.uId = kDisabledHintTool;
+    SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    disabledHint_ = nullptr;
+    disabledHintOn_ = nullptr;
 }
 
 FormWindow::~FormWindow() {
@@ -221,6 +283,7 @@ LRESULT CALLBACK FormWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, L
 
 LRESULT FormWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     Win32Backend& backend = Win32();
+    if (MovesTooltips(message)) RelayDisabledHint(hwnd_, message, wParam, lParam);
     switch (message) {
         case WM_ERASEBKGND: {
             RECT client{};

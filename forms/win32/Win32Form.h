@@ -12,6 +12,9 @@ namespace forms::win32 {
 
 class ControlWindow;
 
+// The mouse messages that a tooltip needs relayed to show and hide its hints.
+bool MovesTooltips(UINT message);
+
 class FormWindow : public Peer {
 public:
     explicit FormWindow(TForm& form);
@@ -25,6 +28,13 @@ public:
     // of it is wanted before the form is on screen.
     HWND Tooltip();
     HWND TooltipIfMade() const { return tooltip_; }
+    // A mouse message to the window that gets the mouse in place of a disabled control (the
+    // form, or a panel beneath): over a disabled control with a hint, handed to the tooltip for
+    // a tool of the control's rectangle on that window.
+    void RelayDisabledHint(HWND receiver, UINT message, WPARAM wParam, LPARAM lParam);
+    // The control changed its place, state or hint: its disabled hint's tool is made afresh
+    // when the mouse next moves.
+    void ForgetDisabledHint(const TControl& changed);
     HBRUSH Background() const { return background_; }
     void Changed(Property what) override;
 
@@ -50,6 +60,7 @@ public:
 
 private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void DropDisabledHint();
     void BuildMenu(HMENU menu, const std::vector<std::unique_ptr<TMenuItem>>& items);
     void Place();
     // The window's top left corner on its first showing, for a window of that outer size.
@@ -58,6 +69,9 @@ private:
     TForm& form_;
     HWND hwnd_ = nullptr;
     HWND tooltip_ = nullptr;
+    // The disabled control whose hint the tooltip has a tool for, and the window it lies on.
+    const TControl* disabledHint_ = nullptr;
+    HWND disabledHintOn_ = nullptr;
     HMENU menu_ = nullptr;
     HBRUSH background_ = nullptr;
     bool ownBrush_ = false;

@@ -462,4 +462,86 @@ TEST_F(Win32FormsTest, ALabelWiderThanItsRoomEndsInsideTheForm) {
     EXPECT_LE(label.left + text.cx, client.right) << "the text is cut";
 }
 
+// The pointer moved to a point of the form's client area, as the mouse moves it.
+void MoveTo(const TForm& form, int x, int y) {
+    POINT at{x, y};
+    ClientToScreen(FormHandle(form), &at);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(at.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = MulDiv(at.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
+// The text of the form's tooltip while it is on screen, "" while it is not.
+std::string ShownTooltip(HWND tooltip) {
+    if (!IsWindowVisible(tooltip)) return "";
+    char text[256] = "";
+    TOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.lpszText = text;
+    if (!SendMessageA(tooltip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) return "";
+    return text;
+}
+
+// The tooltip the pointer brings up when it rests at the middle of a control, after leaving for
+// a bare spot of the panel, where none shows.
+std::string TooltipAfterResting(const TForm& form, HWND tooltip, const TControl& control) {
+    MoveTo(form, 236, 294);
+    for (int i = 0; i < 10; ++i) {
+        Pump();
+        Sleep(20);
+    }
+    if (!ShownTooltip(tooltip).empty()) return "still shown: " + ShownTooltip(tooltip);
+    RECT r{};
+    GetWindowRect(HandleOf(control), &r);
+    MapWindowPoints(nullptr, FormHandle(form), reinterpret_cast<POINT*>(&r), 2);
+    MoveTo(form, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (int turns = 0; turns < 100 && ShownTooltip(tooltip).empty(); ++turns) {
+        Pump();
+        Sleep(20);
+    }
+    return ShownTooltip(tooltip);
+}
+
+TEST_F(Win32FormsTest, ThePointerRestingOnAControlShowsItsHintWhetherItTakesInputOrNot) {
+    dialog->Tick->SetHint("Tick to test");
+    dialog->Slider->SetHint("Slide to test");
+    dialog->Slider->SetEnabled(false);
+    dialog->Wide->SetEnabled(false);
+    app.SetShowHint(true);
+    HWND tooltip = dynamic_cast<win32::FormWindow*>(dialog->FormPeer())->Tooltip();
+    SendMessageA(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, 50);
+    dialog->Field->SetHint("Type to test");
+    dialog->Field->SetEnabled(false);
+    // Which control the pointer rests on, with the group box enabled or not, and what shows.
+    const struct {
+        const char* Name;
+        bool BoxEnabled;
+        const char* Shown;
+    } cases[] = {
+        {"Tick", true, "Tick to test"},    // enabled: its own window relays the mouse
+        {"Slider", true, "Slide to test"},  // disabled: the panel beneath relays it
+        {"Field", true, "Type to test"},
+        {"Wide", true, ""},                 // disabled, without a hint
+        {"Tick", false, "Tick to test"},   // disabled by its group box
+        {"Ok", true, ""},
+    };
+    for (const auto& c : cases) {
+        dialog->Box->SetEnabled(c.BoxEnabled);
+        EXPECT_EQ(TooltipAfterResting(*dialog, tooltip, *dialog->FindControl(c.Name)), c.Shown)
+            << c.Name << (c.BoxEnabled ? "" : " in a disabled box");
+    }
+    // The disabled slider still takes no click.
+    EXPECT_EQ(TooltipAfterResting(*dialog, tooltip, *dialog->Slider), "Slide to test");
+    INPUT click[2]{};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof click[0]);
+    Pump();
+    EXPECT_EQ(dialog->Slider->Position(), 0);
+}
+
 }  // namespace
