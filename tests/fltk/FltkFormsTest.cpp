@@ -5,6 +5,7 @@
 #include <FL/Fl_Menu_Bar.H>
 #include <FL/Fl_Tooltip.H>
 
+#include <chrono>
 #include <vector>
 
 #include "forms/fltk/FltkComboBox.h"
@@ -1172,7 +1173,9 @@ std::string TooltipAfterResting(Fl_Window& window, const Fl_Widget& widget) {
     for (int i = 0; i < 5; ++i) Fl::wait(0.02);
     if (!ShownTooltip().empty()) return "still shown: " + ShownTooltip();
     MoveTo(window, widget.x() + widget.w() / 2, widget.y() + widget.h() / 2);
-    for (int turns = 0; turns < 40 && ShownTooltip().empty(); ++turns) Fl::wait(0.02);
+    // By the clock: a loaded machine's events end each wait early.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (ShownTooltip().empty() && std::chrono::steady_clock::now() < until) Fl::wait(0.02);
     return ShownTooltip();
 }
 
@@ -1184,7 +1187,13 @@ TEST_F(FormsTest, ThePointerRestingOnAControlShowsItsHintWhetherItTakesInputOrNo
     App().SetShowHint(true);
     form.Show();
     Fl_Double_Window& window = WindowOf(form);
-    for (int i = 0; i < 5; ++i) Fl::check();
+    // The server's own pointer goes off the window first: a late crossing event from it would
+    // move FLTK's idea of what is below the mouse away from the moves the test sends.
+    XWarpPointer(fl_display, 0L, RootWindow(fl_display, fl_screen), 0, 0, 0, 0, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        XSync(fl_display, False);
+        Fl::wait(0.02);
+    }
     const float delay = Fl_Tooltip::delay();
     Fl_Tooltip::delay(0.05F);
     const struct {
