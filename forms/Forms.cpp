@@ -294,13 +294,65 @@ TComboBox::TComboBox(TForm& form, TControl* parent, std::string name, Rect bound
 
 void TComboBox::SetItems(std::vector<std::string> items) {
     items_ = std::move(items);
+    rowText_.reset();
     Notify(Property::Items);
 }
 
 bool TComboBox::UserPick(std::size_t index) {
     if (!AcceptsInput() || index >= items_.size()) return false;
     SetText(items_[index]);
+    StandOn(index);
     return true;
+}
+
+bool TComboBox::UserType(const std::string& text, bool listDown) {
+    if (!TTextEntry::UserType(text)) return false;
+    StandOn(listDown ? RowStartingWith(text) : std::nullopt);
+    return true;
+}
+
+bool TComboBox::UserHighlight(std::size_t index) {
+    if (!AcceptsInput() || index >= items_.size()) return false;
+    StandOn(index);
+    return true;
+}
+
+bool TComboBox::UserDropDown() {
+    if (!AcceptsInput()) return false;
+    if (ListRow()) return true;
+    const auto row = RowStartingWith(Text());
+    if (row) SetText(items_[*row]);
+    StandOn(row);
+    return true;
+}
+
+std::optional<std::size_t> TComboBox::ListRow() const {
+    if (rowText_ && *rowText_ == Text()) return row_;
+    const auto at = std::find(items_.begin(), items_.end(), Text());
+    if (at == items_.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - items_.begin());
+}
+
+std::optional<std::size_t> TComboBox::RowAfter(int by) const {
+    if (items_.empty()) return std::nullopt;
+    const auto row = ListRow();
+    if (!row) return RowStartingWith(Text()).value_or(0);
+    const long last = static_cast<long>(items_.size()) - 1;
+    return static_cast<std::size_t>(std::clamp(static_cast<long>(*row) + by, 0L, last));
+}
+
+std::optional<std::size_t> TComboBox::RowStartingWith(const std::string& text) const {
+    if (text.empty()) return std::nullopt;
+    const std::string wanted = text::LowerAscii(text);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (text::LowerAscii(items_[i].substr(0, wanted.size())) == wanted) return i;
+    }
+    return std::nullopt;
+}
+
+void TComboBox::StandOn(std::optional<std::size_t> row) {
+    row_ = row;
+    rowText_ = Text();
 }
 
 void TListControl::TakeItems(std::vector<std::string> items) {

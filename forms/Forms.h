@@ -281,15 +281,36 @@ protected:
     using TControl::TControl;
 };
 
+// The drop-down list stands on a row, open or closed, as the system's combo box keeps one: the
+// item the field's text was picked or set as, the row that typing found while the list was
+// down, or none. The list's keys and a backend's drawing of the list follow it.
 class TComboBox : public TTextEntry {
 public:
     TComboBox(TForm& form, TControl* parent, std::string name, Rect bounds);
     const std::vector<std::string>& Items() const { return items_; }
     void SetItems(std::vector<std::string> items);
     bool UserPick(std::size_t index);  // picks an item from the drop-down list
+    // The user types this text. With the list down it goes to the first row whose item begins
+    // with the text, letter case aside (none for an empty text); closed, it stands on none.
+    bool UserType(const std::string& text, bool listDown = false);
+    // The pointer goes over a row of the open list: the list stands on it, the text stays.
+    bool UserHighlight(std::size_t index);
+    // The user drops the list: from no row it goes to the row the text begins, and the field
+    // takes that row's item.
+    bool UserDropDown();
+    std::optional<std::size_t> ListRow() const;
+    // The row a list key goes to: so many rows on from the list's row, kept inside the list;
+    // from no row, the row the text begins, else the first. None for an empty list.
+    std::optional<std::size_t> RowAfter(int by) const;
+    // The first row whose item begins with this text, letter case aside; none for "".
+    std::optional<std::size_t> RowStartingWith(const std::string& text) const;
 
 private:
+    void StandOn(std::optional<std::size_t> row);
     std::vector<std::string> items_;
+    // The row and the text it was decided for; a text set since then stands on its own item.
+    std::optional<std::size_t> row_;
+    std::optional<std::string> rowText_;
 };
 
 // The lists that only show items, one a line: list boxes and file list boxes.

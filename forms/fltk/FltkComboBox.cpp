@@ -236,7 +236,19 @@ void FltkComboBox::ApplyFont() { ApplyInputFont(widget_->Input(), Font()); }
 
 void FltkComboBox::Typed(Fl_Widget*, void* peer) {
     auto& self = *static_cast<FltkComboBox*>(peer);
-    if (!self.combo_.UserType(self.widget_->Input().value())) self.Refresh(Property::Text);
+    if (!self.combo_.UserType(self.widget_->Input().value(), self.DroppedDown())) {
+        self.Refresh(Property::Text);
+        return;
+    }
+    // The open list shows the row the text begins, at its top, or none with the top row first.
+    if (!self.list_) return;
+    const auto row = self.combo_.ListRow();
+    if (row) {
+        self.ShowRow(static_cast<int>(*row) + 1, true);
+    } else {
+        self.list_->deselect();
+        self.list_->topline(1);
+    }
 }
 
 void FltkComboBox::Refresh(Property what) {
@@ -296,13 +308,10 @@ void FltkComboBox::DropDown() {
     rowHeight_ = rowHeight;
     list_->scrollbar.callback(ScrolledByBar, list_);
     dropRows_ = rows;
-    const auto& items = combo_.Items();
-    for (const auto& item : items) list_->add(AsTheFieldShowsIt(item).c_str());
-    const auto at = std::find(items.begin(), items.end(), combo_.Text());
-    if (at != items.end()) {
-        const int line = static_cast<int>(at - items.begin()) + 1;
-        list_->select(line);
-        list_->topline(std::max(1, std::min(line, list_->size() - rows + 1)));
+    for (const auto& item : combo_.Items()) list_->add(AsTheFieldShowsIt(item).c_str());
+    combo_.UserDropDown();
+    if (const auto row = combo_.ListRow()) {
+        ShowRow(static_cast<int>(*row) + 1, true);
         // The text of the row stands selected, as the system's list drops from it.
         SelectPicked();
     }
@@ -315,18 +324,23 @@ void FltkComboBox::DropDown() {
 int FltkComboBox::ListRows() const { return std::min<int>(kDropRows, static_cast<int>(combo_.Items().size())); }
 
 void FltkComboBox::MoveHighlight(int by) {
-    if (!list_ || list_->size() == 0) return;
-    const int from = list_->value();
-    // With no row highlighted every key starts at the first row.
-    const long target = from == 0 ? 1 : static_cast<long>(from) + by;
-    const int line = static_cast<int>(std::clamp<long>(target, 1, list_->size()));
-    list_->select(line);
-    // Scroll by whole rows until the line shows.
-    const int top = list_->topline();
-    if (line < top) list_->topline(line);
-    if (line >= top + dropRows_) list_->topline(line - dropRows_ + 1);
+    const auto row = combo_.RowAfter(by);
+    if (!list_ || !row) return;
+    ShowRow(static_cast<int>(*row) + 1, false);
     // The field follows the keys, so that it shows what Enter or a click elsewhere leaves.
-    if (combo_.UserPick(static_cast<std::size_t>(line - 1))) SelectPicked();
+    if (combo_.UserPick(*row)) SelectPicked();
+}
+
+void FltkComboBox::ShowRow(int line, bool atTop) {
+    list_->select(line);
+    const int top = list_->topline();
+    if (atTop) {
+        list_->topline(std::max(1, std::min(line, list_->size() - dropRows_ + 1)));
+    } else if (line < top) {  // by whole rows until the line shows
+        list_->topline(line);
+    } else if (line >= top + dropRows_) {
+        list_->topline(line - dropRows_ + 1);
+    }
 }
 
 int FltkComboBox::LineAt(int y) const {
@@ -339,7 +353,9 @@ int FltkComboBox::LineAt(int y) const {
 
 void FltkComboBox::HighlightAt(int y) {
     const int line = LineAt(y);
-    if (line > 0 && line != list_->value()) list_->select(line);
+    if (line > 0 && line != list_->value() && combo_.UserHighlight(static_cast<std::size_t>(line - 1))) {
+        list_->select(line);
+    }
 }
 
 void FltkComboBox::ScrollRows(int by) {
@@ -379,14 +395,9 @@ void FltkComboBox::TabOut(bool back) {
 }
 
 void FltkComboBox::Step(int by) {
-    const auto& items = combo_.Items();
-    if (items.empty()) return;
-    const auto at = std::find(items.begin(), items.end(), combo_.Text());
-    const int last = static_cast<int>(items.size()) - 1;
-    const int next = at == items.end() ? 0 : std::clamp(static_cast<int>(at - items.begin()) + by, 0, last);
     // At an end of the list the row stays, and its text stands selected.
-    const bool stays = at != items.end() && next == at - items.begin();
-    if (stays || combo_.UserPick(static_cast<std::size_t>(next))) SelectPicked();
+    const auto row = combo_.RowAfter(by);
+    if (row && combo_.UserPick(*row)) SelectPicked();
 }
 
 }  // namespace forms::fltk

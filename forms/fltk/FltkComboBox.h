@@ -59,12 +59,12 @@ public:
     // Drops the list down below the field (above it when the screen ends first).
     void DropDown();
     bool DroppedDown() const;
-    // Picks the item before or after the one the text names, as the arrow keys do.
+    // Picks the item so many rows from the list's row, as the arrow keys of the closed list do.
     void Step(int by);
     // The drop-down list while it is down (nullptr otherwise).
     Fl_Hold_Browser* DropList() const;
-    // Moves the list's highlight by this many rows (to the first row when none is highlighted),
-    // scrolled into view, and puts its item into the field.
+    // Moves the list's highlight by this many rows (from none as the control says), scrolled
+    // into view, and puts its item into the field.
     void MoveHighlight(int by);
     // Gives the field the key that the open list does not take; whether the field took it.
     bool KeyToField();
@@ -89,6 +89,8 @@ protected:
 private:
     static void Typed(Fl_Widget*, void* peer);
     void SelectPicked();
+    // Highlights this line of the open list, scrolled to the top or, by whole rows, into view.
+    void ShowRow(int line, bool atTop);
     // The list's line at this height of its window, or 0 outside the rows.
     int LineAt(int y) const;
     TComboBox& combo_;

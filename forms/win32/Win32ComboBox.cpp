@@ -74,7 +74,7 @@ public:
             // does; a click places the caret where it lands.
             if (!(GetKeyState(VK_LBUTTON) & 0x8000)) SelectWhole();
         } else if (code == CBN_EDITCHANGE) {
-            box_.UserType(NativeText());
+            box_.UserType(NativeText(), SendMessageA(hwnd_, CB_GETDROPPEDSTATE, 0, 0) != 0);
         } else if (code == CBN_SELCHANGE) {
             const LRESULT index = SendMessageA(hwnd_, CB_GETCURSEL, 0, 0);
             if (index == CB_ERR) return;

@@ -1,6 +1,8 @@
 // The forms layer itself: events only from user input, input refused where it cannot reach, the dispatcher, keys, texts.
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -288,6 +290,74 @@ TEST_F(FormsLayerTest, ContainersPassTheirOffsetVisibilityAndEnablingToWhatTheyH
     EXPECT_FALSE(inner->VisibleOnForm());
     EXPECT_TRUE(inner->EnabledOnForm());
     EXPECT_TRUE(main_->Box->VisibleOnForm());
+}
+
+// The drop-down list stands on a row as the system's combo box keeps one, and its keys go on
+// from there: from no row to the row the text begins, letter case aside, else to the first.
+TEST_F(FormsLayerTest, AComboBoxListStandsOnTheRowItsTextWasPickedOrTypedAs) {
+    TComboBox* maps = main_->Add<TComboBox>(nullptr, "Maps", {8, 160, 100, 21});
+    const std::vector<std::string> items{"q2dm1", "q2dm2", "base1", "Base2", "power1", "power2"};
+    using Act = std::function<void(TComboBox&)>;
+    const auto typed = [](const char* text, bool listDown) {
+        return Act([=](TComboBox& c) { ASSERT_TRUE(c.UserType(text, listDown)); });
+    };
+    const auto dropped = [](Act before) {
+        return Act([=](TComboBox& c) {
+            before(c);
+            ASSERT_TRUE(c.UserDropDown());
+        });
+    };
+    const std::optional<std::size_t> none;
+    const struct {
+        const char* How;
+        Act Do;
+        const char* Text;
+        std::optional<std::size_t> Row, Down, Up;
+    } cases[] = {
+        {"set by the program", [](TComboBox& c) { c.SetText("q2dm2"); }, "q2dm2", 1, 2, 0},
+        {"set to no item", [](TComboBox& c) { c.SetText("nomap"); }, "nomap", none, 0, 0},
+        {"picked at the end", [](TComboBox& c) { c.UserPick(5); }, "power2", 5, 5, 4},
+        // Typed with the list closed: no row, and the keys go to the row the text begins.
+        {"an item typed closed", typed("base1", false), "base1", none, 2, 2},
+        {"a start typed closed", typed("P", false), "P", none, 4, 4},
+        {"emptied closed", typed("", false), "", none, 0, 0},
+        {"no start typed closed", typed("x", false), "x", none, 0, 0},
+        // Typed with the list down: the list goes to that row, or to none.
+        {"a start typed open", typed("BASE", true), "BASE", 2, 3, 1},
+        {"a row typed open in its other case", typed("base2", true), "base2", 3, 4, 2},
+        {"a name longer than any item", typed("base12", true), "base12", none, 0, 0},
+        {"emptied open", typed("", true), "", none, 0, 0},
+        {"the pointer over a row", [](TComboBox& c) { ASSERT_TRUE(c.UserHighlight(4)); }, "q2dm1", 4, 5, 3},
+        {"typed open, then set by the program",
+         [](TComboBox& c) {
+             c.UserType("p", true);
+             c.SetText("q2dm2");
+         },
+         "q2dm2", 1, 2, 0},
+        {"picked, then the items changed",
+         [](TComboBox& c) {
+             c.UserPick(2);
+             c.SetItems({"base1", "q2dm1"});
+         },
+         "base1", 0, 1, 0},
+        // Dropped from no row, the list goes to the row the text begins and the field takes it.
+        {"dropped from a start", dropped(typed("Po", false)), "power1", 4, 5, 3},
+        {"dropped from no start", dropped(typed("zz", false)), "zz", none, 0, 0},
+        {"dropped from a row", dropped([](TComboBox& c) { c.UserPick(3); }), "Base2", 3, 4, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        maps->SetItems(items);
+        maps->SetText("q2dm1");
+        c.Do(*maps);
+        EXPECT_EQ(maps->Text(), c.Text);
+        EXPECT_EQ(maps->ListRow(), c.Row);
+        EXPECT_EQ(maps->RowAfter(1), c.Down);
+        EXPECT_EQ(maps->RowAfter(-1), c.Up);
+    }
+    maps->SetItems({});
+    EXPECT_EQ(maps->RowAfter(1), none);
+    EXPECT_FALSE(maps->UserHighlight(0));
 }
 
 struct ScaleCase {

@@ -438,6 +438,63 @@ TEST_F(FormsTest, DropDownListWithNoRowHighlightedStartsAtTheFirstRowAndTheField
     EXPECT_EQ(form.Maps->Text(), "c");
 }
 
+// What is typed with the list down moves its highlight to the first row whose item begins with
+// the text, letter case aside, scrolled to the top; a text that begins none, or an empty one,
+// leaves none highlighted. Enter then picks the row highlighted, or keeps the text.
+TEST_F(FormsTest, TheOpenListHighlightsTheRowWhatIsTypedBegins) {
+    std::vector<std::string> items;
+    for (int i = 0; i < 20; ++i) items.push_back("Map" + std::to_string(i));
+    const struct {
+        const char* Typed;  // '<' is a Backspace
+        int Highlighted, Top;
+        const char* Picked;
+    } cases[] = {
+        {"m", 1, 1, "Map0"},  {"map1", 2, 2, "Map1"}, {"MAP15", 16, 13, "Map15"},
+        {"mx", 0, 1, "mx"},   {"m<", 0, 1, ""},       {"map19<", 2, 2, "Map1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Sample& form = Create<Sample>();
+        form.Maps->SetItems(items);
+        form.Maps->SetText("");
+        form.Show();
+        form.SetFocus(form.Maps);
+        auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+        combo.DropDown();
+        ASSERT_TRUE(combo.DroppedDown());
+        Fl_Hold_Browser& list = *combo.DropList();
+        for (const char* k = c.Typed; *k; ++k) {
+            const char text[2] = {*k, 0};
+            Key(*list.window(), *k == '<' ? FL_BackSpace : *k, *k == '<' ? "" : text);
+        }
+        for (int i = 0; i < 3; ++i) Fl::check();  // scrolled as drawn
+        EXPECT_EQ(list.value(), c.Highlighted);
+        EXPECT_EQ(list.topline(), c.Top);
+        Key(*list.window(), FL_Enter);
+        EXPECT_EQ(form.Maps->Text(), c.Picked);
+        form.Close();
+    }
+}
+
+// Dropped from a text that begins a row's item, the list highlights that row and the field
+// takes its item, selected, as the system's list drops.
+TEST_F(FormsTest, DropDownListFromTheStartOfAnItemTakesThatItem) {
+    Sample& form = Create<Sample>();
+    form.Maps->SetItems({"alpha", "Beta", "bravo"});
+    form.Show();
+    form.SetFocus(form.Maps);
+    auto& input = static_cast<ComboWidget&>(PeerOf(*form.Maps).Widget()).Input();
+    Key(WindowOf(form), 'a', "a", FL_CTRL);
+    Key(WindowOf(form), 'B', "B", FL_SHIFT);
+    Key(WindowOf(form), FL_F + 4);
+    auto& combo = static_cast<FltkComboBox&>(PeerOf(*form.Maps));
+    ASSERT_TRUE(combo.DroppedDown());
+    EXPECT_EQ(combo.DropList()->value(), 2);
+    EXPECT_EQ(form.Maps->Text(), "Beta");
+    EXPECT_EQ(std::min(input.position(), input.mark()), 0);
+    EXPECT_EQ(std::max(input.position(), input.mark()), 4);
+}
+
 // The list drops with the field's text selected when the text names a row, as the system's
 // list does; from a text that names none the caret stays where it was.
 TEST_F(FormsTest, DropDownListFromARowSelectsTheFieldsText) {
