@@ -614,7 +614,8 @@ bool TForm::UserKey(Key key) {
         }
         case Key::Enter:
             if (onButton) static_cast<TButton*>(focused_)->UserClick();
-            return onButton;
+            // With no default button Enter does nothing else; a memo breaks its line.
+            return !focused_ || focused_->Kind() != ControlKind::Memo;
         case Key::Escape:
             return true;  // closes nothing and cancels nothing
         case Key::Up:

@@ -558,7 +558,7 @@ public:
     // Keys that the layer handles itself: Tab moves the focus along the focus chain, Enter
     // presses the focused button only, Escape does nothing, an arrow on a button or check box
     // moves the focus as ArrowTarget says. Returns whether the key is the layer's, so that no
-    // widget gets it: Tab and Escape always, Enter when a button has the focus, an arrow when
+    // widget gets it: Tab and Escape always, Enter unless a memo has the focus, an arrow when
     // the focused control gives its arrows to the layer.
     enum class Key { Tab, ShiftTab, Enter, Escape, Up, Down, Left, Right };
     bool UserKey(Key key);

@@ -169,7 +169,7 @@ TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnly
     main_->Box->SetEnabled(false);
     main_->UserKey(Key::Tab);
     EXPECT_EQ(main_->Focused(), main_->Bar);
-    EXPECT_FALSE(main_->UserKey(Key::Enter));  // not a button: the widget's own
+    EXPECT_TRUE(main_->UserKey(Key::Enter));  // not a button: nothing happens
     EXPECT_TRUE(main_->UserKey(Key::Escape));
     EXPECT_EQ(main_->Ran, std::vector<std::string>{});
     main_->UserKey(Key::ShiftTab);
@@ -180,6 +180,9 @@ TEST_F(FormsLayerTest, TabFollowsTheChainPastDisabledControlsAndEnterPressesOnly
     EXPECT_TRUE(main_->UserAccelerator('O'));
     EXPECT_FALSE(main_->UserAccelerator('t'));  // the box is disabled
     EXPECT_EQ(main_->Ran, (std::vector<std::string>{"other", "ok"}));
+    TMemo* notes = main_->Add<TMemo>(nullptr, "Notes", {8, 150, 100, 40}, "", "", 3);
+    main_->SetFocus(notes);
+    EXPECT_FALSE(main_->UserKey(Key::Enter));  // the memo's own: it breaks the line
 }
 
 TEST_F(FormsLayerTest, TheActiveFormIsTheTopmostModalElseTheMainFormOnScreen) {

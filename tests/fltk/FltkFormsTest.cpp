@@ -663,14 +663,14 @@ TEST_F(FormsTest, FieldsShowAsMuchOfTheirTextAsFitsAfterDeleting) {
     }
 }
 
-// Enter in an edit field of a window with no default button does nothing: the focus stays and
-// no button is pressed.
-TEST_F(FormsTest, EnterInAnEditFieldDoesNothing) {
+// Enter in an edit field, a check box or a track bar of a window with no default button does
+// nothing: the focus stays and no button is pressed.
+TEST_F(FormsTest, EnterAnywhereButOnAButtonDoesNothing) {
     Sample& form = Create<Sample>();
     int goes = 0;
     form.Go->OnClick = [&] { ++goes; };
     form.Show();
-    for (TControl* field : std::vector<TControl*>{form.Field, form.Maps}) {
+    for (TControl* field : std::vector<TControl*>{form.Field, form.Maps, form.Other, form.Slider}) {
         SCOPED_TRACE(field->Name());
         form.SetFocus(field);
         Fl_Widget* before = Fl::focus();
