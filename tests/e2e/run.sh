@@ -374,6 +374,93 @@ scenario_map_field() {
     done
 }
 
+# The pixels of a control as the screen shows it, into FILE, the pointer off the window so that
+# no hint covers it.
+control_pixels() {
+    control_rect "$1" "$2"
+    client_origin "$1"
+    xdotool mousemove 0 0
+    sleep 0.2
+    import -window root -crop "${RECT[2]}x${RECT[3]}+$((ORIGIN_X + RECT[0]))+$((ORIGIN_Y + RECT[1]))" "rgb:$3"
+}
+
+# The field shows this text as it would after the text was typed afresh: its pixels, the caret
+# at the end, match those of the field holding the text typed anew. same_as_typed CAPTION
+# CONTROL TEXT
+same_as_typed() {
+    keys "$1" End
+    control_pixels "$1" "$2" "$T/shown.rgb"
+    click_control "$1" "$2" 20 10
+    keys "$1" ctrl+a
+    type_text "$1" "$3"
+    keys "$1" End
+    control_pixels "$1" "$2" "$T/typed.rgb"
+    cmp -s "$T/shown.rgb" "$T/typed.rgb" || fail "$2 does not show \"$3\" as it shows that text typed afresh"
+}
+
+# A launch starts the map that the field shows, whatever keys moved the open list before Enter
+# picked its row or left the typed text: the field's pixels are those of the expected text, and
+# the script's map line names it.
+scenario_map_list_launch() {
+    make_game
+    mkdir -p "$GAME/baseq2/maps"
+    for f in 1.bsp 2.bsp 3.bsp 4.bsp "my map.bsp"; do : >"$GAME/baseq2/maps/$f"; done
+    start_kestrix
+    answer_box "Quake2 directory message"
+    window "$LAUNCHER" >/dev/null
+    store_location "$GAME"
+    local -a cases=(
+        # the list | typed | keys with the list down | the field shows | the script's map
+        "stock|qq|Home End Return|qq|qq"
+        "stock|qq|Home Down Down Return|q2dm2|q2dm2"
+        "stock|qq|End Prior Up Return|q2dm1|q2dm1"
+        "stock|Q2DM3|Return|q2dm3|q2dm3"
+        "custom|my map.bsp|End Up Up Up Return|2.bsp|2"
+    )
+    local entry list typed moves shown map call=0 custom=stock
+    for entry in "${cases[@]}"; do
+        IFS='|' read -r list typed moves shown map <<<"$entry"
+        step="map list: $typed, F4, $moves"
+        if [ "$list" != "$custom" ]; then
+            tick "$LAUNCHER" Custommapbox
+            custom=$list
+        fi
+        click_control "$LAUNCHER" MapBox 20 10
+        keys "$LAUNCHER" ctrl+a
+        type_text "$LAUNCHER" "$typed"
+        keys "$LAUNCHER" F4
+        keys "$LAUNCHER" $moves
+        click_control "$LAUNCHER" Button1
+        call=$((call + 1))
+        wait_call "$call"
+        grep -qxF "map $map"$'\r' "$T/calls/$call.script" ||
+            fail "the script says \"$(grep -a '^map ' "$T/calls/$call.script" | tr -d '\r')\", not \"map $map\""
+        click_control "$LAUNCHER" MapBox 20 10
+        same_as_typed "$LAUNCHER" MapBox "$shown"
+    done
+}
+
+# After Backspace a field shows as much of its text as fits: the same pixels as the text that
+# is left, typed afresh, in the map field and in the location field.
+scenario_field_after_deletion() {
+    make_game
+    start_kestrix
+    answer_box "Quake2 directory message"
+    window "$LAUNCHER" >/dev/null
+    local entry caption field
+    for entry in "$LAUNCHER|MapBox" "Kestrix Settings|Quake2location"; do
+        caption=${entry%|*}
+        field=${entry#*|}
+        step="$field after Backspace"
+        [ "$caption" = "$LAUNCHER" ] || menu Options1
+        click_control "$caption" "$field" 20 10
+        keys "$caption" ctrl+a
+        type_text "$caption" abcdefghijklmnopqrstuvwxyz
+        keys "$caption" --repeat 18 BackSpace
+        same_as_typed "$caption" "$field" abcdefgh
+    done
+}
+
 # A click in a dialog that was opened by a click puts the focus there: Tab goes on from it.
 scenario_focus() {
     make_game
@@ -428,6 +515,8 @@ case "$scenario" in
     map-field) scenario_map_field ;;
     focus) scenario_focus ;;
     caption) scenario_caption ;;
+    map-list-launch) scenario_map_list_launch ;;
+    field-after-deletion) scenario_field_after_deletion ;;
     home) scenario_home ;;
     stale-wm) scenario_stale_wm ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
