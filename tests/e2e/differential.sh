@@ -3,8 +3,10 @@
 # with its probe) and into kestrix.exe under wine, each in an Xvfb of its own, and what each
 # then holds is compared: the window on top, the focused control, and each field, check box and
 # label of that window (text, checked, the field's selection, the open list and its highlighted
-# row). The Windows product is the reference.
-# Usage: differential.sh KEY_PROBE KESTRIX_EXE WINDOW_PROBE_EXE LAYOUT_DUMP OUT_DIR [SEED] [CHUNKS]
+# row). The Windows product is the reference. A table of cases, then seeded random sequences of
+# keys over the launcher and over the gameplay dialog, the two products in step.
+# Usage: differential.sh KEY_PROBE KESTRIX_EXE WINDOW_PROBE_EXE LAYOUT_DUMP OUT_DIR [SEED]
+#        [LAUNCHER_SEQUENCES] [DIALOG_SEQUENCES]
 set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
 here=$(dirname "$(realpath "$0")")
 key_probe=$(realpath "$1")
@@ -13,9 +15,14 @@ window_probe=$(realpath "$3")
 dump_tool=$(realpath "$4")
 out=$5
 seed=${6:-16}
-chunks=${7:-150}
+launcher_sequences=${7:-200}
+dialog_sequences=${8:-100}
 mkdir -p "$out"
 out=$(realpath "$out")
+# Debian's wineserver leaves a wine-XXXXXX folder in TMPDIR: one of the run's own, removed at the end.
+export TMPDIR=$out/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 source "$here/driver.sh"
 driver_layout "$dump_tool"
 
@@ -25,9 +32,16 @@ FIRST_BOX="Quake2 directory message"
 CAPTIONS=("$FIRST_BOX" "Error" "Kestrix Morvanel v1.1" "Kestrix Settings" "Gameplay Settings" "Edit Bots"
           "About Kestrix " "Morvanel Bot ReadMe.txt" "$LAUNCHER")
 
-declare -A KIND=()  # caption|control -> kind
-while IFS=$'\t' read -r kind caption name a _; do
-    [ "$kind" = control ] && KIND["$caption|$name"]=$a
+declare -A KIND=()      # caption|control -> kind
+declare -A AT_PLACE=()  # caption|left,top -> the control read there: a field, check box or label
+declare -A ORDER=()     # caption -> its controls in the layout's order, as the Linux probe lists them
+while IFS=$'\t' read -r kind caption name a left top _; do
+    [ "$kind" = control ] || continue
+    KIND["$caption|$name"]=$a
+    ORDER["$caption"]+="$name "
+    case "$a" in
+        "check box" | "combo box" | edit | label | memo) AT_PLACE["$caption|$left,$top"]=$name ;;
+    esac
 done < <("$dump_tool" --dpi 96)
 
 fail() {
@@ -42,11 +56,17 @@ T=$(mktemp -d)
 declare -A CTX_DISPLAY=() CTX_XVFB=() CTX_PID=()
 cleanup() {
     local pid
+    # The tables and the walk, each of which stops its programs and displays as it ends.
+    for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
     for pid in "$KESTRIX_PID" "${CTX_PID[@]}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-    if [ -n "${WINEPREFIX:-}" ]; then timeout 30 wineserver -k 2>/dev/null || true; fi
+    if [ -n "${WINEPREFIX:-}" ]; then
+        timeout 30 wineserver -k 2>/dev/null || true
+        WINEPREFIX=$out/prefix-walk timeout 30 wineserver -k 2>/dev/null || true
+    fi
     stop_xvfb
     for pid in "${CTX_XVFB[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$T"
+    rm -rf "$T" "$TMPDIR"
 }
 trap cleanup EXIT
 
@@ -63,12 +83,11 @@ top_caption() {
 # The keyboard goes to the window on top; a spot that is no control gets the pointer, since
 # without a window manager wine gives the keyboard to the window under it.
 aim() {
+    [ "$DRIVER_HOST" = fltk ] || return 0
     local caption
     caption=$(top_caption)
     [ -n "$caption" ] || fail "no window of the program is on screen"
-    if [ "$DRIVER_HOST" = fltk ]; then
-        xdotool windowfocus --sync "$(visible_window "$caption")" 2>/dev/null || true
-    fi
+    xdotool windowfocus --sync "$(visible_window "$caption")" 2>/dev/null || true
 }
 
 # A game folder, fresh for each case: two maps, a roster of three bots and a stand-in game that
@@ -180,45 +199,32 @@ state() {
         sed 's/^control //' "$T/state"
         return
     fi
-    caption=$(top_caption)
+    # One call to wine: the window on top and what it holds.
+    local probed line class text rect l t checked sel dropped row focus="-" name
+    probed=$(timeout 30 wine "$window_probe" state "${CAPTIONS[@]}" | tr -d '\r') || true
+    caption=$(sed -n '1s/^window //p' <<<"$probed")
+    [ -n "$caption" ] || fail "no window of the program is on screen"
     echo "window $caption"
-    local line class text rect l t r b checked sel dropped row focus="-" key x y name
-    local probed
-    probed=$(timeout 30 wine "$window_probe" state "$caption" | tr -d '\r') || true
-    IFS='|' read -r class text _ _ rect <<<"$(head -n 1 <<<"$probed")"
+    IFS='|' read -r class text _ _ rect <<<"$(sed -n 2p <<<"$probed")"
     if [ "$class" != "-" ] && [ -n "$rect" ]; then focus=$(control_at "$caption" "$rect"); fi
     [ -n "$focus" ] || focus="-"
     [ -n "${LAYOUT_CLIENT["$caption"]:-}" ] || return 0  # a message box
     echo "focus $focus"
     # Each control by its place: the layout's control whose top left corner it has.
-    local lines=()
+    local -A lines=()
     while IFS='|' read -r class text rect checked sel dropped row; do
         IFS=, read -r l t _ _ <<<"$rect"
-        name=""
-        for key in "${!LAYOUT_RECT[@]}"; do
-            [ "${key%%|*}" = "$caption" ] || continue
-            read -r x y _ _ <<<"${LAYOUT_RECT[$key]}"
-            if [ "$x" = "$l" ] && [ "$y" = "$t" ]; then
-                case "${KIND[$key]}" in
-                    "check box" | "combo box" | edit | label | memo) name=${key#*|} ;;
-                esac
-            fi
-        done
+        name=${AT_PLACE["$caption|$l,$t"]:-}
         [ -n "$name" ] || continue
         case "${KIND["$caption|$name"]}" in
             "check box") text="" ;;
             memo) [ "$class" = KestrixMemo ] || continue ;;  # not its frame
             label) [ "$class" = Static ] || continue ;;
         esac
-        lines+=("$name|$text|$checked|$sel|$dropped|$row")
-    done < <(tail -n +2 <<<"$probed")
-    # In the order of the layout, as the Linux probe lists them.
-    local ordered
-    ordered=$("$dump_tool" --dpi 96 | awk -F'\t' -v c="$caption" '$1 == "control" && $2 == c { print $3 }')
-    for name in $ordered; do
-        for line in "${lines[@]}"; do
-            if [ "${line%%|*}" = "$name" ]; then echo "$line"; fi
-        done
+        lines["$name"]="$name|$text|$checked|$sel|$dropped|$row"
+    done < <(tail -n +3 <<<"$probed")
+    for name in ${ORDER["$caption"]}; do
+        if [ -n "${lines["$name"]:-}" ]; then echo "${lines["$name"]}"; fi
     done
     return 0
 }
@@ -290,6 +296,12 @@ TABLE=(
     "map field pages: click MapBox; key ctrl+a; type qq; key Next; state; key Next; state; key Prior; state"
     "map field emptied after a pick: click MapBox; key Next Next; state; key ctrl+a BackSpace; state; key Prior; state; key ctrl+a BackSpace Down; state"
     "map field typed to a row's start: click MapBox; key ctrl+a; type q; key Down; state"
+    "map field Down from a typed name: click MapBox; key ctrl+a; type base1; key Down; state"
+    "map field Up from a typed start: click MapBox; key ctrl+a; type P; key Up; state; key Next; state"
+    "map field typed over after a pick: click MapBox; key Down; key ctrl+a; type p; key Down; state"
+    "map list follows typing: click MapBox; key F4; type p; state; type oWER2; state; key --repeat 6 BackSpace; state; type x; state; key Down; state"
+    "map list dropped from a start: click MapBox; key ctrl+a; type BAS; key F4; state; key Escape ctrl+a; type zz; key alt+Down; state"
+    "map list Enter on a typed start: click MapBox; key F4; type p; key Return; state"
     "check boxes by arrows: click TeamPlay; state; key Down; state; key Down; state; key Up Up; state"
     "check box by space: click VWep; key space; state; key Right space; state"
     "track bar: key Tab Tab Tab Tab; state; key Right Right; state; key End; state; key Prior; state; key Home; state"
@@ -308,22 +320,25 @@ TABLE=(
 # "Testing"): "case: the line as wine holds it => the line as the Linux product holds it", in
 # each state of that case. An expected difference that no longer shows fails the check too.
 WINE_DIFFERENCES=(
-    # Wine's closed list steps on from the row of the last pick after the text was deleted.
+    # After a pick by the closed list's keys wine's list does not follow the next change of the
+    # text: its keys step on from the row picked.
     "map field emptied after a pick: MapBox|q2dm8|-|0,5|0|- => MapBox|q2dm1|-|0,5|0|-"
     "map field emptied after a pick: MapBox|base1|-|0,5|0|- => MapBox|q2dm1|-|0,5|0|-"
+    "map field typed over after a pick: MapBox|q2dm3|-|0,5|0|- => MapBox|power1|-|0,6|0|-"
+    # Enter picks the row shown highlighted; wine's list leaves the typed text in the field.
+    "map list Enter on a typed start: MapBox|p|-|1,1|0|- => MapBox|power1|-|0,6|0|-"
 )
-
-# The random walk over the launcher: keys that keep to it (no Enter, no space, no menu).
-WALK_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
-           shift+Home shift+End ctrl+a)
 
 # The table, a product: each case from the program just started.
 run_table() {
     local product=$1 entry name steps
     DRIVER_HOST=$product
+    T=$T/table-$product  # its own game folder, home and probe pipe
+    mkdir -p "$T"
     start_xvfb
     trap 'stop_product; stop_xvfb' EXIT
     : >"$out/$product.table"
+    local started=$SECONDS
     for entry in "${TABLE[@]}"; do
         name=${entry%%:*}
         IFS=';' read -r -a steps <<<"${entry#*: }"
@@ -332,7 +347,7 @@ run_table() {
         run_steps "${steps[@]# }" >>"$out/$product.table"
         stop_product
     done
-    echo "--- $product: table done"
+    echo "--- $product: the table in $((SECONDS - started)) s"
 }
 
 # The selection of a map field without the focus is not compared: wine's combo box moves it to
@@ -342,54 +357,129 @@ unfocused() {
     awk -F'|' -v OFS='|' '/^focus / { focus = $0 } /^MapBox\|/ && focus != "focus MapBox" { $4 = "~" } { print }' "$1"
 }
 
-# A chunk of the walk on the product in use, and its reading.
-walk_chunk() {
-    local i=$1
-    shift
-    send "$@"
-    echo "== walk $i: $*"
+# The walk's keys. Over the launcher those that keep to it (no Enter, no space, no menu); over
+# the gameplay dialog all that its controls take, OK and Cancel by space or Enter included.
+LAUNCHER_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next BackSpace Delete q 2 F4 alt+Down Escape
+               shift+Home shift+End ctrl+a)
+DIALOG_KEYS=(Tab shift+Tab Up Down Left Right Home End Prior Next space Return Escape)
+DIALOG="Gameplay Settings"
+
+# Keys to the gameplay dialog, which space, Enter or Escape may close: the keys after the one
+# that closed it are not sent, and the pointer goes to the launcher, which a desktop then
+# activates (without a window manager wine gives the keyboard to the window under the pointer).
+# SENT holds the keys sent.
+send_to_dialog() {
+    local key run=()
+    SENT=()
+    for key in "$@"; do
+        run+=("$key")
+        case "$key" in space | Return | Escape) ;; *) continue ;; esac
+        send "${run[@]}"
+        SENT+=("${run[@]}")
+        run=()
+        if ! dialog_on_top; then
+            point_at_top
+            return
+        fi
+    done
+    [ ${#run[@]} = 0 ] || send "${run[@]}"
+    SENT+=("${run[@]}")
+}
+
+# Whether the gameplay dialog is still on screen; wine is asked itself, as its X window goes
+# some time after the program has closed it.
+dialog_on_top() {
+    if [ "$DRIVER_HOST" = fltk ]; then
+        [ "$(top_caption)" = "$DIALOG" ]
+        return
+    fi
+    local status=0
+    timeout 30 wine "$window_probe" answers "$DIALOG" >/dev/null || status=$?
+    [ "$status" = 2 ] && wait_no_window "$DIALOG" 10 >/dev/null
+    [ "$status" != 2 ]
+}
+
+# A sequence of the walk on the product in use, and its reading: walk_sequence NUMBER PART
+# STEPS KEY... (PART: launcher or dialog; STEPS: "-", or steps of run_steps taken first, ';'
+# between them, such as the click that opens the dialog).
+walk_sequence() {
+    local i=$1 part=$2 steps=() step taken=""
+    [ "$3" = - ] || IFS=';' read -r -a steps <<<"$3"
+    shift 3
+    for step in "${steps[@]}"; do taken+="$step; "; done
+    if [ ${#steps[@]} -gt 0 ]; then
+        run_steps "${steps[@]}"
+        if [ "$part" = dialog ]; then
+            window "$DIALOG" >/dev/null
+            point_at_top
+        fi
+    fi
+    if [ "$part" = dialog ]; then
+        send_to_dialog "$@"
+    else
+        send "$@"
+        SENT=("$@")
+    fi
+    echo "== walk $i: $taken${SENT[*]}"
     state
 }
 
-# Wine's combo box keeps its list's row where the field's text names no row (the row of the last
-# pick when the text is deleted to nothing, the row of the open list when it is left), and its
-# closed list steps on from that row, where the Linux field, whose text then names no row,
-# starts at the first row (README, "Testing"). Whether the chunk's readings in $T part only so:
-# a closed list stepped after a deletion, from an empty field or from an open list, and nothing
-# but the map field apart. stale_row STATE_BEFORE CHUNK...
+# Wine's combo box, after a pick by its closed list's keys, does not take the next change of the
+# field's text to its list: it stays on the row picked, and its closed list steps on from there,
+# where the Linux list, standing on no row, goes to the row the text begins or the first (README,
+# "Testing"). Whether the readings in $T part only so: a closed list stepped after an edit (in
+# this sequence or the one before) or from an empty field or open list, and nothing but the
+# map field apart. stale_row STATE_BEFORE KEYS...
 stale_row() {
     local before=$1 wine_line fltk_line
     shift
-    grep -qE '^MapBox\|(\||[^|]*\|[^|]*\|[^|]*\|1\|)' <<<"$before" || [[ " $* " =~ \ (BackSpace|Delete)\  ]] ||
+    grep -qE '^MapBox\|(\||[^|]*\|[^|]*\|[^|]*\|1\|)' <<<"$before" || [[ " $* " =~ \ (BackSpace|Delete|q|2)\  ]] ||
         return 1
     [[ " $* " =~ \ (Up|Down|Prior|Next)\  ]] || return 1
     cmp -s <(unfocused "$T/wine.now" | grep -v '^MapBox|') <(unfocused "$T/fltk.now" | grep -v '^MapBox|') || return 1
     wine_line=$(grep '^MapBox|' "$T/wine.now") fltk_line=$(grep '^MapBox|' "$T/fltk.now")
-    [[ "$wine_line" =~ ^MapBox\|[^|]+\|-\|[^|]+\|0\|-$ ]] && [[ "$fltk_line" =~ ^MapBox\|[^|]+\|-\|[^|]+\|0\|-$ ]]
+    [[ "$wine_line" =~ ^MapBox\|[^|]*\|-\|[^|]+\|0\|-$ ]] && [[ "$fltk_line" =~ ^MapBox\|[^|]*\|-\|[^|]+\|0\|-$ ]]
 }
 
-# The walk, both products in step: after each chunk their readings are compared. Where they part
-# as wine's stale row makes them, the wine reading is written as the Linux one, as in the table,
-# and both lists are put on their first row, which is compared in turn; where they part
-# otherwise the walk ends there.
+# The walk, both products in step: a seeded sequence of four keys after another, first over the
+# launcher, then over the gameplay dialog (opened by its View button, again whenever a key
+# closed it), and after each the two readings are compared. Where they part as wine's stale
+# row makes them, the wine reading is written as the Linux one, as in the table, and both lists
+# are put on their first row, which is compared in turn; where they part otherwise the walk
+# ends there.
 run_walk() {
+    T=$T/walk
+    mkdir -p "$T"
     open_product fltk
     open_product wine
+    trap 'for p in fltk wine; do use_product "$p"; stop_product; stop_xvfb; done' EXIT
     : >"$out/fltk.walk"
     : >"$out/wine.walk"
     both state || fail "no reading at the walk's start"
-    local before i k chunk wine_line fltk_line
+    local before i k keys steps part wine_line fltk_line last=$((launcher_sequences + dialog_sequences)) edited=""
+    local -a alphabet first
     before=$(cat "$T/fltk.now")
+    local started=$SECONDS
     RANDOM=$seed
     STALE=0
-    for ((i = 1; i <= chunks; i++)); do
-        chunk=()
-        for ((k = 0; k < 4; k++)); do chunk+=("${WALK_KEYS[RANDOM % ${#WALK_KEYS[@]}]}"); done
-        both walk_chunk "$i" "${chunk[@]}" || fail "walk $i: a product did not answer"
+    for ((i = 1; i <= last; i++)); do
+        first=()
+        if [ "$i" -le "$launcher_sequences" ]; then
+            part=launcher alphabet=("${LAUNCHER_KEYS[@]}")
+        else
+            part=dialog alphabet=("${DIALOG_KEYS[@]}")
+            # Into the dialog from the launcher, an open list closed first.
+            [ "$i" != $((launcher_sequences + 1)) ] || first+=("key Escape")
+            grep -qxF "window $DIALOG" <<<"$before" || first+=("click Button2")
+        fi
+        steps=$(IFS=';' && echo "${first[*]}")
+        keys=()
+        for ((k = 0; k < 4; k++)); do keys+=("${alphabet[RANDOM % ${#alphabet[@]}]}"); done
+        both walk_sequence "$i" "$part" "${steps:--}" "${keys[@]}" || fail "walk $i: a product did not answer"
         if cmp -s <(unfocused "$T/wine.now") <(unfocused "$T/fltk.now"); then
             cat "$T/fltk.now" >>"$out/fltk.walk"
             cat "$T/wine.now" >>"$out/wine.walk"
-        elif stale_row "$before" "${chunk[@]}"; then
+        elif stale_row "$before" "${keys[@]}" $edited; then
             STALE=$((STALE + 1))
             wine_line=$(grep '^MapBox|' "$T/wine.now") fltk_line=$(grep '^MapBox|' "$T/fltk.now")
             echo "expected: wine's stale row, $wine_line => $fltk_line" | tee -a "$out/wine.walk" >>"$out/fltk.walk"
@@ -408,15 +498,10 @@ run_walk() {
             break
         fi
         before=$(cat "$T/fltk.now")
+        # An edit of this sequence that a later one's key may meet on wine's stale row.
+        edited=$(printf '%s\n' "${keys[@]}" | grep -xE 'BackSpace|Delete|q|2' | head -n 1) || true
     done
-    local product
-    for product in fltk wine; do
-        use_product "$product"
-        stop_product
-        stop_xvfb
-        unset "CTX_PID[$product]" "CTX_XVFB[$product]"
-    done
-    echo "--- the walk: $((i > chunks ? chunks : i)) chunks, $STALE of them parted as wine's stale row makes them"
+    echo "--- the walk: $((i > last ? last : i)) sequences in $((SECONDS - started)) s, $STALE of them parted as wine's stale row makes them"
 }
 
 # Wine's prefix, made once a run.
@@ -436,14 +521,19 @@ fi
 fake_game=$out/quake2.exe
 i686-w64-mingw32-gcc -O2 -o "$fake_game" "$here/../win32/fake_quake2.c"
 
-# The two tables side by side, then the walk.
+# The two tables and the walk side by side, the walk's wine with a prefix of its own: each
+# product's table stops its program, wineserver and all, between cases.
+rm -rf "$out/prefix-walk"
+cp -a "$WINEPREFIX" "$out/prefix-walk"
 (run_table fltk) &
 fltk_table=$!
 (run_table wine) &
 wine_table=$!
+(export WINEPREFIX=$out/prefix-walk && run_walk) &
+walk=$!
 wait "$fltk_table" || fail "the Linux table did not run through"
 wait "$wine_table" || fail "the wine table did not run through"
-run_walk
+wait "$walk" || fail "the walk did not run through"
 
 unfocused "$out/fltk.table" >"$out/fltk.compared"
 unfocused "$out/wine.table" >"$out/wine.compared"
@@ -469,10 +559,10 @@ if ! diff -u "$out/wine.compared" "$out/fltk.compared" >"$out/table.diff"; then
     status=1
 fi
 if ! diff -u <(unfocused "$out/wine.walk") <(unfocused "$out/fltk.walk") >"$out/walk.diff" ||
-    [ "$(grep -c '^== walk [0-9]*:' "$out/fltk.walk")" != "$chunks" ]; then
+    [ "$(grep -c '^== walk [0-9]*:' "$out/fltk.walk")" != $((launcher_sequences + dialog_sequences)) ]; then
     echo "differential: the walk parts at:" >&2
     head -n 40 "$out/walk.diff" >&2
     status=1
 fi
-[ "$status" = 0 ] && echo "differential: ${#TABLE[@]} cases and a walk of $chunks key chunks alike on both"
+[ "$status" = 0 ] && echo "differential: ${#TABLE[@]} cases and $launcher_sequences + $dialog_sequences walk sequences alike on both"
 exit "$status"

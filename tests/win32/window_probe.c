@@ -8,10 +8,11 @@
  *                                "class|text|left,top,right,bottom" in client pixels
  *   window_probe answers CAPTION  waits until the window's thread takes messages again (a
  *                                launch that waits for the game holds it); status 4 after 20 s
- *   window_probe state CAPTION   for the differential key check: the focus line, then a line
- *                                for each visible control at any depth: "class|text|left,top,
- *                                right,bottom|checked|selection start,end|dropped|highlighted
- *                                row" ("-" where the class has no such state)
+ *   window_probe state CAPTION... for the differential key check, of the first of the windows
+ *                                that is on screen: "window CAPTION", the focus line, then a
+ *                                line for each visible control at any depth: "class|text|left,
+ *                                top,right,bottom|checked|selection start,end|dropped|
+ *                                highlighted row" ("-" where the class has no such state)
  *   window_probe menu CAPTION    status 0 when a popup menu of that window's program is on
  *                                screen, 5 when none is
  * Exit status 2 when there is no such window, 3 when nothing of it has the focus. */
@@ -136,7 +137,8 @@ static BOOL CALLBACK PrintState(HWND control, LPARAM form) {
     return TRUE;
 }
 
-static int State(HWND window) {
+static int State(HWND window, const char* caption) {
+    printf("window %s\n", caption);
     if (Focus(window) != 0) printf("-\n");
     EnumChildWindows(window, PrintState, (LPARAM)window);
     return 0;
@@ -153,6 +155,14 @@ static int Menu(HWND window) {
 }
 
 int main(int argc, char** argv) {
+    /* One call for the state of whichever window is on top, the modal ones named first. */
+    if (argc >= 3 && strcmp(argv[1], "state") == 0) {
+        for (int i = 2; i < argc; ++i) {
+            HWND window = FindWindowA(NULL, argv[i]);
+            if (window && IsWindowVisible(window)) return State(window, argv[i]);
+        }
+        return 2;
+    }
     if (argc != 3) {
         fprintf(stderr, "usage: window_probe focus|caption|controls|answers|state|menu CAPTION\n");
         return 1;
@@ -164,6 +174,5 @@ int main(int argc, char** argv) {
     if (strcmp(argv[1], "caption") == 0) return Caption(window);
     if (strcmp(argv[1], "controls") == 0) return Controls(window);
     if (strcmp(argv[1], "answers") == 0) return Answers(window);
-    if (strcmp(argv[1], "state") == 0) return State(window);
     return 1;
 }
