@@ -15,6 +15,9 @@ mkdir -p "$OUT"
 source "$ROOT/tests/e2e/driver.sh"
 TOOL=$(layout_tool)
 driver_layout "$TOOL"
+# Without a window manager a window's close box is this tool's message.
+cmake --build build/linux --target kestrix_wm_close >/dev/null
+WM_CLOSE=$ROOT/build/linux/tests/e2e/kestrix_wm_close
 
 T=$(mktemp -d)
 cleanup() {
@@ -107,12 +110,13 @@ tour() {
     xdotool key --delay 40 Down Down Return
     shot "$LAUNCHER" "launcher-picked-map$at"
 
-    # The application error box: the roster is gone, so the editor cannot load it.
+    # The application error box: the roster is gone, so the editor cannot load it. It keeps the
+    # text it had, which "Update Bot.cfg" would refuse to write into another file: its close box.
     rm "$GAME/tavrin/bot.cfg"
     menu EditBots1
     shot "Kestrix Morvanel v1.1" "error-box$at"
     keys "Kestrix Morvanel v1.1" Return
-    click_control "Edit Bots" Button2
+    "$WM_CLOSE" "$(window "Edit Bots")"
     wait_no_window "Edit Bots"
 
     menu Exit1
