@@ -636,6 +636,14 @@ public:
     // wrap width above 0 breaks it into lines at most that wide, but for a longer word.
     virtual TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
                                        int wrapWidth) = 0;
+    // The pixels a caption takes where a control draws it in the font at that character height,
+    // its accelerator underlined, from the top left corner of its line as MeasureOnScreen
+    // measures it; empty where it draws none.
+    virtual Rect InkOnScreen(const FontSpec& font, int height, const std::string& caption) = 0;
+    // How far inside its edge a push button's focus rectangle lies, in screen pixels.
+    virtual int ButtonFocusInset(const LayoutScale& scale) = 0;
+    // The width of the box a check box draws at its left edge, in screen pixels.
+    virtual int CheckBoxSize(const LayoutScale& scale) = 0;
     // Ends the program at once, after the box of a fault in the program itself: its state is
     // unknown, so nothing more runs and nothing is written. The memory backend records it.
     virtual void EndAfterFault();

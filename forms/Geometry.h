@@ -59,6 +59,27 @@ TControl* ControlAt(const TForm& form, Point at, const LayoutScale& scale);
 // mouse input: the control there when it is disabled (itself or by a container) and has a hint.
 TControl* DisabledHintAt(const TForm& form, Point at, const LayoutScale& scale);
 
+// How a button or a check box is drawn: its box on the screen, where the line of its caption
+// goes and its focus rectangle (the outer edge of the dotted line), these two from the box's top
+// left corner.
+struct CaptionFit {
+    Rect Box;
+    Rect Caption;
+    Rect Focus;
+};
+// The blank pixels a focus rectangle keeps from the pixels of the caption it surrounds.
+int FocusClearance(const LayoutScale& scale);
+// A button draws its caption in its middle and its focus rectangle the backend's inset inside its
+// edge. Where the caption's pixels come closer to that rectangle than FocusClearance, the box
+// grows about its middle, across or up and down, just as far as they need.
+CaptionFit FitButton(const TButton& button, const LayoutScale& scale);
+// A check box draws its box at its left edge, centred up and down; its focus rectangle starts
+// FocusClearance past that box and surrounds the caption's pixels at FocusClearance, as high as
+// the face's tallest and lowest letters need. Caption and rectangle keep off the strips that a
+// neighbour laid over the control's edge shares with it, in the middle where they can. Where
+// the rectangle does not fit, the box grows to the right, and about its middle up and down.
+CaptionFit FitCheckBox(const TCheckBox& box, const LayoutScale& scale);
+
 // The top left corner of a form's window on its first showing, for a window of that outer
 // size on a screen with that area: centred on it, or at the form's designed place.
 Point FirstPosition(const TForm& form, int width, int height, const Rect& screen, const LayoutScale& scale);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "forms/fltk/FltkCheckBox.h"
 #include "forms/fltk/FltkComboBox.h"
 #include "forms/fltk/FltkDrawing.h"
 #include "forms/fltk/FltkForm.h"
@@ -243,6 +244,18 @@ TextExtent FltkBackend::MeasureOnScreen(const FontSpec& font, int height, const 
     MeasurePlain(shownText, ResolveFont(sized, Scale(1.0)), w, h, wrapWidth);
     return {w, h};
 }
+
+Rect FltkBackend::InkOnScreen(const FontSpec& font, int height, const std::string& caption) {
+    Start();
+    const auto key = std::make_tuple(font.Face, font.Bold, height, caption);
+    const auto known = inks_.find(key);
+    if (known != inks_.end()) return known->second;
+    FontSpec sized = font;
+    sized.Height = height;
+    return inks_[key] = InkOf(LabelOf(caption), ResolveFont(sized, Scale(1.0)));
+}
+
+int FltkBackend::CheckBoxSize(const LayoutScale& scale) { return scale(kCheckBoxSize); }
 
 void FltkBackend::HintsChanged(bool on) {
     hints_ = on;

@@ -1,7 +1,9 @@
 // The FLTK forms backend of the Linux program: realises forms as FLTK windows and runs FLTK's loop.
 #pragma once
 
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "forms/Forms.h"
 #include "forms/fltk/FltkScale.h"
@@ -32,6 +34,12 @@ public:
     TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
                                int wrapWidth) override;
 
+    // Drawn once into a picture, for each font, size and caption, and kept.
+    Rect InkOnScreen(const FontSpec& font, int height, const std::string& caption) override;
+    // Inside the two-pixel edge, a pixel off it.
+    int ButtonFocusInset(const LayoutScale&) override { return 3; }
+    int CheckBoxSize(const LayoutScale& scale) override;
+
     // Opens the display when the program has not (FLTK ends the process when there is none)
     // and sets FLTK up: stand-in fonts, classic colours, tooltips, key routing, icons, scale.
     void Start();
@@ -52,6 +60,7 @@ private:
     bool hints_ = false;
     Scale scale_;
     std::string title_;
+    std::map<std::tuple<std::string, bool, int, std::string>, Rect> inks_;
 };
 
 FltkBackend& Fltk();

@@ -47,8 +47,13 @@ int ButtonWidget::handle(int event) {
     return Fl_Button::handle(event);
 }
 
+void ButtonWidget::draw() {
+    draw_box(value() ? down_box() : box(), value() ? selection_color() : color());
+    DrawAtPlaces(label() ? label() : "", font_, x(), y(), Places, active_r() != 0, Fl::focus() == this);
+}
+
 FltkButton::FltkButton(FltkForm& owner, TButton& button)
-    : FltkControl(owner, button), button_(button), widget_(new ButtonWidget) {
+    : FltkCaptioned(owner, button), button_(button), widget_(new ButtonWidget(shown_)) {
     widget_->box(FL_UP_BOX);
     widget_->down_box(FL_DOWN_BOX);
     widget_->callback(Pressed, this);
@@ -57,21 +62,12 @@ FltkButton::FltkButton(FltkForm& owner, TButton& button)
 void FltkButton::ApplyFont() {
     // Push buttons keep the system's face and text colours, whatever the form's colours are.
     FltkControl::ApplyFont();
+    shown_ = Font();
+    shown_.Color = FL_BLACK;
     widget_->labelcolor(FL_BLACK);
     widget_->color(ToFlColor(clBtnFace));
 }
 
 void FltkButton::Pressed(Fl_Widget*, void* peer) { static_cast<FltkButton*>(peer)->button_.UserClick(); }
-
-void FltkButton::Refresh(Property what) {
-    if (what == Property::Text) widget_->copy_label(LabelOf(button_.Text()).c_str());
-}
-
-std::vector<TextSpot> FltkButton::Texts() const {
-    const Fl_Button& b = *widget_;
-    const int dx = Fl::box_dx(b.box()), dy = Fl::box_dy(b.box());
-    return {{LabelOf(button_.Text()), true,
-             {b.x() + dx, b.y() + dy, b.w() - Fl::box_dw(b.box()), b.h() - Fl::box_dh(b.box())}, Font()}};
-}
 
 }  // namespace forms::fltk

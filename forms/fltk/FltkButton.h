@@ -4,6 +4,7 @@
 #include <FL/Fl_Button.H>
 
 #include "forms/fltk/FltkControl.h"
+#include "forms/fltk/FltkForm.h"
 
 namespace forms::fltk {
 
@@ -21,29 +22,35 @@ private:
 };
 
 // A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's;
-// only the left button and the space bar, when let go, press it.
+// only the left button and the space bar, when let go, press it. Its caption and focus
+// rectangle go where the core fits them.
 class ButtonWidget : public Fl_Button {
 public:
-    ButtonWidget() : Fl_Button(0, 0, 1, 1) {}
+    explicit ButtonWidget(const FltkFont& font) : Fl_Button(0, 0, 1, 1), font_(font) {}
     int handle(int event) override;
+    void draw() override;
+
+    CaptionPlaces Places;
 
 private:
     SpacePress space_;
+    const FltkFont& font_;
 };
 
-class FltkButton : public FltkControl {
+class FltkButton : public FltkCaptioned {
 public:
     FltkButton(FltkForm& owner, TButton& button);
     Fl_Widget& Widget() const override { return *widget_; }
-    std::vector<TextSpot> Texts() const override;
 
 protected:
-    void Refresh(Property what) override;
     void ApplyFont() override;
+    CaptionFit Fit() const override { return FitButton(button_, Owner().GetScale()); }
+    CaptionPlaces& Places() const override { return widget_->Places; }
 
 private:
     static void Pressed(Fl_Widget*, void* peer);
     TButton& button_;
+    FltkFont shown_;  // the control's font in the system's text colour
     ButtonWidget* widget_;
 };
 

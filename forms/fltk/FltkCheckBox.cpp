@@ -8,13 +8,6 @@
 
 namespace forms::fltk {
 
-namespace {
-// The box and the gap to the caption, in layout pixels; the captions of the layouts are
-// measured against this geometry.
-constexpr int kBoxSize = 12;
-constexpr int kCaptionLeft = 14;
-}  // namespace
-
 CheckWidget::CheckWidget(const FltkFont& font, const Scale& scale)
     : Fl_Check_Button(0, 0, 1, 1), font_(font), scale_(scale) {
     box(FL_FLAT_BOX);
@@ -24,11 +17,6 @@ int CheckWidget::handle(int event) {
     if (event == FL_SHORTCUT) return 0;
     if (ByAnotherButton(event) || space_.Handle(*this, event)) return 1;
     return Fl_Check_Button::handle(event);
-}
-
-Rect CheckWidget::CaptionBox() const {
-    const int left = scale_(kCaptionLeft);
-    return {x() + left, y(), w() - left, h()};
 }
 
 void CheckWidget::DrawBox(int bx, int by, int size) const {
@@ -65,21 +53,14 @@ void CheckWidget::DrawBox(int bx, int by, int size) const {
 
 void CheckWidget::draw() {
     draw_box(box(), color());
-    const int size = scale_(kBoxSize);
+    const int size = scale_(kCheckBoxSize);
     DrawBox(x(), y() + (h() - size) / 2, size);
-    const Rect caption = CaptionBox();
     const char* text = label() ? label() : "";
-    DrawCaption(text, font_, caption, FL_ALIGN_LEFT | FL_ALIGN_INSIDE, active_r() != 0);
-    if (Fl::focus() == this && *text) {
-        int tw = 0, th = 0;
-        MeasureLabel(text, font_, tw, th);
-        const int ty = caption.Top + (caption.Height - th) / 2;
-        DrawFocusRect(caption.Left - 1, ty - 1, tw + 2 < caption.Width + 1 ? tw + 2 : caption.Width + 1, th + 2);
-    }
+    DrawAtPlaces(text, font_, x(), y(), Places, active_r() != 0, Fl::focus() == this && *text);
 }
 
 FltkCheckBox::FltkCheckBox(FltkForm& owner, TCheckBox& box)
-    : FltkControl(owner, box), box_(box), widget_(new CheckWidget(Font(), owner.GetScale())) {
+    : FltkCaptioned(owner, box), box_(box), widget_(new CheckWidget(Font(), owner.GetScale())) {
     widget_->callback(Toggled, this);
 }
 
@@ -90,12 +71,8 @@ void FltkCheckBox::Toggled(Fl_Widget*, void* peer) {
 }
 
 void FltkCheckBox::Refresh(Property what) {
-    if (what == Property::Text) widget_->copy_label(LabelOf(box_.Text()).c_str());
+    FltkCaptioned::Refresh(what);
     if (what == Property::Checked) widget_->value(box_.Checked() ? 1 : 0);
-}
-
-std::vector<TextSpot> FltkCheckBox::Texts() const {
-    return {{LabelOf(box_.Text()), true, widget_->CaptionBox(), Font()}};
 }
 
 }  // namespace forms::fltk

@@ -5,8 +5,12 @@
 
 #include "forms/fltk/FltkButton.h"
 #include "forms/fltk/FltkControl.h"
+#include "forms/fltk/FltkForm.h"
 
 namespace forms::fltk {
+
+// The width of the box, in layout pixels.
+constexpr int kCheckBoxSize = 12;
 
 class CheckWidget : public Fl_Check_Button {
 public:
@@ -15,8 +19,7 @@ public:
     // The accelerator is the form's to handle (Alt with the letter), never FLTK's; only the
     // left button and the space bar, when let go, tick it.
     int handle(int event) override;
-    // Where the caption is drawn: right of the box, to the widget's right edge.
-    Rect CaptionBox() const;
+    CaptionPlaces Places;
 
 private:
     void DrawBox(int bx, int by, int size) const;
@@ -25,14 +28,15 @@ private:
     SpacePress space_;
 };
 
-class FltkCheckBox : public FltkControl {
+class FltkCheckBox : public FltkCaptioned {
 public:
     FltkCheckBox(FltkForm& owner, TCheckBox& box);
     Fl_Widget& Widget() const override { return *widget_; }
-    std::vector<TextSpot> Texts() const override;
 
 protected:
     void Refresh(Property what) override;
+    CaptionFit Fit() const override { return FitCheckBox(box_, Owner().GetScale()); }
+    CaptionPlaces& Places() const override { return widget_->Places; }
 
 private:
     static void Toggled(Fl_Widget*, void* peer);

@@ -109,6 +109,26 @@ void FltkControl::Place() {
     w.redraw();
 }
 
+std::vector<TextSpot> FltkCaptioned::Texts() const {
+    const Fl_Widget& w = Widget();
+    const Rect& caption = Places().Caption;
+    return {{LabelOf(Control().Text()), true, {w.x() + caption.Left, w.y() + caption.Top, caption.Width, caption.Height},
+             Font()}};
+}
+
+void FltkCaptioned::Refresh(Property what) {
+    if (what == Property::Text) {
+        Widget().copy_label(LabelOf(Control().Text()).c_str());
+        Place();  // a longer caption may need a larger box
+    }
+    if (what != Property::Text && what != Property::Bounds) return;
+    const CaptionFit fit = Fit();
+    Places() = {fit.Caption, fit.Focus};
+    Widget().redraw();
+}
+
+Rect FltkCaptioned::Placement() const { return Owner().ToWindow(Fit().Box); }
+
 namespace {
 // The peer class of each control kind.
 struct PeerMaker {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "forms/Forms.h"
+#include "forms/Geometry.h"
 #include "forms/fltk/FltkDrawing.h"
 
 class Fl_Widget;
@@ -69,6 +70,21 @@ private:
 // Only the left button clicks, ticks, moves or opens a control, as on the system's desktop:
 // true for a press, drag or release of another button, which the widget takes and ignores.
 bool ByAnotherButton(int event);
+
+// The peer of a control whose caption the core fits (FitButton, FitCheckBox): its widget goes
+// into the box the fit grows to and draws its caption and focus rectangle where the fit puts them.
+class FltkCaptioned : public FltkControl {
+public:
+    using FltkControl::FltkControl;
+    std::vector<TextSpot> Texts() const override;
+
+protected:
+    virtual CaptionFit Fit() const = 0;
+    // The widget's places, which it draws at.
+    virtual CaptionPlaces& Places() const = 0;
+    void Refresh(Property what) override;
+    Rect Placement() const override;
+};
 
 // Creates the peer and its widget inside the current FLTK group.
 std::unique_ptr<FltkControl> MakeControlPeer(FltkForm& owner, TControl& control);

@@ -3,7 +3,9 @@
 
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <utility>
@@ -92,6 +94,51 @@ void DrawCaption(const std::string& label, const FltkFont& font, const Rect& box
         fl_draw(label.c_str(), box.Left, box.Top, box.Width, box.Height, align, nullptr, 1);
     }
     fl_draw_shortcut = saved;
+}
+
+void DrawAtPlaces(const char* label, const FltkFont& font, int x, int y, const CaptionPlaces& places, bool enabled,
+                  bool focused) {
+    const Rect& caption = places.Caption;
+    DrawCaption(label, font, {x + caption.Left, y + caption.Top, caption.Width, caption.Height},
+                FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, enabled);
+    const Rect& focus = places.Focus;
+    if (focused) DrawFocusRect(x + focus.Left, y + focus.Top, focus.Width, focus.Height);
+}
+
+Rect InkOf(const std::string& label, const FltkFont& font) {
+    int width = 0, height = 0;
+    MeasureLabel(label, font, width, height);
+    if (width == 0) return {};
+    // Drawn black on white into a picture with a line's room about it, for a glyph that
+    // reaches out of its cell; every pixel not white is ink, its smoothed edges too.
+    const int pad = height, w = width + 2 * pad, h = height + 2 * pad;
+    Fl_Offscreen picture = fl_create_offscreen(w, h);
+    uchar* rgb = nullptr;
+    {
+        fl_begin_offscreen(picture);
+        fl_color(FL_WHITE);
+        fl_rectf(0, 0, w, h);
+        FltkFont black = font;
+        black.Color = FL_BLACK;
+        DrawCaption(label, black, {pad, pad, width, height}, FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE, true);
+        rgb = fl_read_image(nullptr, 0, 0, w, h);
+        fl_end_offscreen();
+    }
+    fl_delete_offscreen(picture);
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; rgb && y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uchar* p = rgb + (y * w + x) * 3;
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    delete[] rgb;
+    if (right < 0) return {};
+    return {left - pad, top - pad, right - left + 1, bottom - top + 1};
 }
 
 void DrawFocusRect(int x, int y, int w, int h) {

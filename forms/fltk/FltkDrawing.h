@@ -41,6 +41,19 @@ void MeasurePlain(const std::string& text, const FltkFont& font, int& width, int
 // the classic dialogs draw it.
 void DrawCaption(const std::string& label, const FltkFont& font, const Rect& box, Fl_Align align,
                  bool enabled);
+// Where a button or a check box draws its caption's line and its focus rectangle, from the
+// widget's corner, as the core fits them.
+struct CaptionPlaces {
+    Rect Caption, Focus;
+};
+// Draws a label (in LabelOf's form) on the line of the places from the corner at x, y, and the
+// focus rectangle when the widget has the focus.
+void DrawAtPlaces(const char* label, const FltkFont& font, int x, int y, const CaptionPlaces& places, bool enabled,
+                  bool focused);
+
+// The pixels a label takes where DrawCaption draws it at the top left of a box, from that
+// corner; empty where it draws none.
+Rect InkOf(const std::string& label, const FltkFont& font);
 // The dotted rectangle that marks the focused control.
 void DrawFocusRect(int x, int y, int w, int h);
 

@@ -208,10 +208,11 @@ void FltkForm::BuildMenu() {
     menuBar_->menu(menuItems_.data());
 }
 
-Rect FltkForm::Place(const TControl& control) const {
-    Rect r = ScreenBounds(control, scale_);
-    r.Top += menuHeight_;
-    return r;
+Rect FltkForm::Place(const TControl& control) const { return ToWindow(ScreenBounds(control, scale_)); }
+
+Rect FltkForm::ToWindow(Rect client) const {
+    client.Top += menuHeight_;
+    return client;
 }
 
 void FltkForm::ShowDisabledHint(int x, int y) {

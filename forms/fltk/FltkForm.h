@@ -44,6 +44,8 @@ public:
     // FLTK brings up no tooltip for a widget deactivated itself: the pointer at this point of
     // the window over a disabled control with a hint brings up its hint here.
     void ShowDisabledHint(int x, int y);
+    // A rectangle of the client area (ScreenBounds) in the window: below the menu bar.
+    Rect ToWindow(Rect client) const;
     // The control that owns a widget (or one of its parents), or nullptr.
     TControl* ControlOf(const Fl_Widget* widget) const;
     FltkControl* PeerOf(const TControl& control) const;

@@ -106,6 +106,19 @@ TextExtent MemoryBackend::MeasureOnScreen(const FontSpec& font, int height, cons
     return all;
 }
 
+Rect MemoryBackend::InkOnScreen(const FontSpec& font, int height, const std::string& caption) {
+    const std::string shown = ShownCaption(caption);
+    const TextExtent cell = Estimate(font, height, shown);
+    if (cell.Width == 0) return {};
+    // Blank above the capitals, as much as half of it below the lowest letters, the line a fifth
+    // of the height above that.
+    const int leading = cell.Height - height, low = cell.Height - leading / 2, line = low - height / 5;
+    const bool descends = AcceleratorOf(caption) != 0 || shown.find_first_of("gjpqy,;()[]_|Q") != std::string::npos;
+    return {0, leading, cell.Width, (descends ? low : line) - leading};
+}
+
+int MemoryBackend::CheckBoxSize(const LayoutScale& scale) { return scale(13); }
+
 void MemoryBackend::Reset() { *this = MemoryBackend(); }
 
 }  // namespace forms::memory

@@ -35,6 +35,11 @@ public:
     int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override;
     TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
                                int wrapWidth) override;
+    // The estimate's pixels: the line's width, below its leading, down into the descent only for
+    // a letter that reaches there or an underlined accelerator, as a classic face draws them.
+    Rect InkOnScreen(const FontSpec& font, int height, const std::string& caption) override;
+    int ButtonFocusInset(const LayoutScale&) override { return 3; }
+    int CheckBoxSize(const LayoutScale& scale) override;
     // Records the end instead, and returns: the test reads what came before.
     void EndAfterFault() override { EndedAfterFault = true; }
 

@@ -35,6 +35,12 @@ public:
     int ScreenHeightOf(const FontSpec& font, const LayoutScale& scale) override { return scale(font.Height); }
     TextExtent MeasureOnScreen(const FontSpec& font, int height, const std::string& shownText,
                                int wrapWidth) override;
+    // Drawn once into a picture, for each font, size and caption, and kept (Win32Drawing.cpp).
+    Rect InkOnScreen(const FontSpec& font, int height, const std::string& caption) override;
+    // Where the system draws it: a pixel inside the button's edge.
+    int ButtonFocusInset(const LayoutScale&) override { return GetSystemMetrics(SM_CXEDGE) + 1; }
+    // The classic check box's 13 pixels, scaled.
+    int CheckBoxSize(const LayoutScale& scale) override { return scale(13); }
 
     HINSTANCE Instance();
     // The hidden message-only window that wakes the loops.
@@ -81,6 +87,7 @@ private:
     HDC measure_ = nullptr;
     std::string title_;
     std::map<std::tuple<std::string, int, bool>, HFONT> fonts_;
+    std::map<std::tuple<std::string, int, bool, std::string>, Rect> inks_;
     std::vector<ModalRun> modals_;
 };
 

@@ -1,6 +1,7 @@
 // The push button peer: a click, the space bar or Enter (through the form) presses it.
 #include "forms/win32/Win32Button.h"
 
+#include "forms/Geometry.h"
 #include "forms/win32/Win32Form.h"
 
 namespace forms::win32 {
@@ -12,26 +13,15 @@ public:
     ButtonWindow(FormWindow& form, TButton& button) : ControlWindow(form, button), button_(button) {
         Create("BUTTON", BS_PUSHBUTTON, 0, button.Text());
     }
-    // Wider, about its middle, where the caption in the font as shown would touch the focus
-    // rectangle, which the button draws inside its edge.
+    // Grown where the core says, so that the focus rectangle the system draws is clear of
+    // the caption.
     RECT CreatedRect() const override {
-        RECT r = PlacedRect();
-        HDC dc = Win32().MeasuringDc();
-        SelectObject(dc, ControlFont());
-        const std::string shown = ShownCaption(button_.Text());
-        SIZE text{};
-        GetTextExtentPoint32A(dc, shown.data(), static_cast<int>(shown.size()), &text);
-        const int clear = 2 * (GetSystemMetrics(SM_CXEDGE) + 1 + Win32().Scale(3));
-        const int grow = static_cast<int>(text.cx) + clear - static_cast<int>(r.right - r.left);
-        if (grow > 0) {
-            r.left -= grow / 2;
-            r.right += grow - grow / 2;
-        }
-        return r;
+        const Rect r = FitButton(button_, Win32().Scaled()).Box;
+        return {r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
     }
-    void ApplyBounds() override {
-        const RECT r = CreatedRect();
-        SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    void Apply(Property what) override {
+        ControlWindow::Apply(what);
+        if (what == Property::Text) ApplyBounds();
     }
     void Command(int code) override {
         if (code == BN_CLICKED) button_.UserClick();

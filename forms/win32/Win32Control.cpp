@@ -170,7 +170,7 @@ void ControlWindow::ApplyState() {
 }
 
 void ControlWindow::ApplyBounds() {
-    const RECT r = PlacedRect();
+    const RECT r = CreatedRect();
     SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -1,4 +1,5 @@
 // The forms layer itself: events only from user input, input refused where it cannot reach, the dispatcher, keys, texts.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -522,6 +523,91 @@ TEST(ControlAtTest, ThePointerFindsTheTopmostShownControlAndADisabledOnesHint) {
     form.Group->SetEnabled(true);
     form.Bar->SetEnabled(true);
     EXPECT_EQ(DisabledHintAt(form, {23, 55}, LayoutScale()), nullptr);
+}
+
+// A button or a check box at 10, 10 on a roomy form; captions measured by the memory measurer,
+// whose focus rectangle lies 3 pixels inside a button's edge and whose check box's box is 13
+// pixels wide.
+struct CaptionFitCase {
+    const char* What;
+    ControlKind Kind;
+    const char* Caption;
+    int Width, Height;
+    double Factor;
+    Rect Box;
+};
+
+TEST(CaptionFitTest, AControlGrowsFromItsAnchorJustAsFarAsItsCaptionNeedsToBeClearOfTheFocusRectangle) {
+    const CaptionFitCase cases[] = {
+        {"a button with room to spare keeps its box", ControlKind::Button, "&OK", 75, 25, 1.0, {10, 10, 75, 25}},
+        {"a button too narrow grows about its middle", ControlKind::Button, "Update Bot.cfg", 60, 25, 1.0,
+         {4, 10, 73, 25}},
+        {"a button too low grows about its middle", ControlKind::Button, "View", 33, 17, 1.0, {10, 9, 33, 19}},
+        {"letters below the line need more", ControlKind::Button, "Vgw", 33, 17, 1.0, {10, 9, 33, 20}},
+        {"scaled, the same button fits its scaled box", ControlKind::Button, "View", 33, 17, 1.5, {15, 15, 50, 26}},
+        {"a check box with room keeps its box", ControlKind::CheckBox, "Use Custom Maps", 105, 17, 1.0,
+         {10, 10, 105, 17}},
+        {"a check box too narrow grows to the right", ControlKind::CheckBox, "Last man standing", 80, 17, 1.0,
+         {10, 10, 97, 17}},
+        {"a check box too low grows about its middle", ControlKind::CheckBox, "Up", 40, 12, 1.0, {10, 9, 40, 14}},
+        {"without letters below the line the same, as the others of its font", ControlKind::CheckBox, "Use", 40, 12,
+         1.0, {10, 9, 40, 14}},
+        {"scaled, the caption and its rectangle need more than the box", ControlKind::CheckBox, "Last man standing",
+         80, 17, 1.5, {15, 15, 150, 26}},
+    };
+    for (const auto& c : cases) {
+        TForm form("Fit");
+        form.ClientWidth = 300;
+        form.ClientHeight = 100;
+        const Rect bounds{10, 10, c.Width, c.Height};
+        TControl* control = c.Kind == ControlKind::Button
+                                ? static_cast<TControl*>(form.Add<TButton>(nullptr, "Control", bounds, c.Caption, "", 0))
+                                : form.Add<TCheckBox>(nullptr, "Control", bounds, c.Caption, "", 0);
+        const LayoutScale scale(c.Factor);
+        const CaptionFit fit = c.Kind == ControlKind::Button ? FitButton(static_cast<TButton&>(*control), scale)
+                                                             : FitCheckBox(static_cast<TCheckBox&>(*control), scale);
+        EXPECT_EQ((std::vector<int>{fit.Box.Left, fit.Box.Top, fit.Box.Width, fit.Box.Height}),
+                  (std::vector<int>{c.Box.Left, c.Box.Top, c.Box.Width, c.Box.Height}))
+            << c.What;
+        // The letters keep their blank from the focus rectangle on every side.
+        const FontSpec& font = control->EffectiveFont();
+        const int height = Memory().ScreenHeightOf(font, scale);
+        const Rect ink = Memory().InkOnScreen(font, height, c.Caption);
+        const int clear = FocusClearance(scale);
+        const int left = fit.Caption.Left + ink.Left - (fit.Focus.Left + 1);
+        const int right = fit.Focus.Left + fit.Focus.Width - 1 - (fit.Caption.Left + ink.Left + ink.Width);
+        const int top = fit.Caption.Top + ink.Top - (fit.Focus.Top + 1);
+        const int bottom = fit.Focus.Top + fit.Focus.Height - 1 - (fit.Caption.Top + ink.Top + ink.Height);
+        EXPECT_GE(std::min({left, right, top, bottom}), clear) << c.What;
+    }
+}
+
+TEST(CaptionFitTest, CheckBoxesInAColumnKeepOffTheRowsTheyShareAndPlaceTheirCaptionsAlike) {
+    // 17 pixels high, one every 16: each lies a pixel over the next.
+    TForm form("Column");
+    form.ClientWidth = 200;
+    form.ClientHeight = 100;
+    std::vector<TCheckBox*> column;
+    for (const char* caption : {"No Health", "No Powerups", "Spawn furthest"}) {
+        column.push_back(form.Add<TCheckBox>(nullptr, caption, {10, 10 + 16 * static_cast<int>(column.size()), 97, 17},
+                                             caption, "", 0));
+    }
+    for (const double factor : {1.0, 1.5}) {
+        const LayoutScale scale(factor);
+        std::vector<std::vector<int>> placed;
+        for (const TCheckBox* box : column) {
+            const CaptionFit fit = FitCheckBox(*box, scale);
+            const Rect layout = ScreenBounds(*box, scale);
+            EXPECT_EQ(fit.Box.Height, layout.Height) << box->Name() << " at " << factor;
+            placed.push_back({fit.Caption.Top, fit.Focus.Top, fit.Focus.Height});
+            // Off the first and the last row, which the neighbours share.
+            const int shared = scale.Edges({0, 10, 1, 17}).Height - (scale(26) - scale(10));
+            EXPECT_GE(fit.Focus.Top, shared) << box->Name() << " at " << factor;
+            EXPECT_LE(fit.Focus.Top + fit.Focus.Height, fit.Box.Height - shared) << box->Name() << " at " << factor;
+        }
+        EXPECT_EQ(placed[0], placed[1]) << factor;
+        EXPECT_EQ(placed[1], placed[2]) << factor;
+    }
 }
 
 TEST(FirstPositionTest, AWindowIsCentredOnItsScreenOrPutAtItsDesignedPlaceScaled) {

@@ -1,9 +1,12 @@
 // Every window's layout as data: controls inside their parents, unique names, labels sized to their text, tab chains.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "forms/Geometry.h"
+#include "forms/memory/MemoryForms.h"
 #include "windows/GameplayDialog.h"
 #include "windows/LauncherWindow.h"
 #include "tests/core/ProgramFixture.h"
@@ -87,6 +90,89 @@ TEST_F(LayoutTest, EveryWindowsLayoutHoldsAndItsTabChainIsTheDesignedOne) {
     // Created in this order; the first is the main window.
     EXPECT_EQ(forms, (std::vector<std::string>{"MapBox", "Settings", "EditBots", "Aboutform", "Gameplaysettings",
                                                "MorvanelReadMeForm"}));
+}
+
+// The pixels two rectangles share.
+int Shared(const forms::Rect& a, const forms::Rect& b) {
+    const int w = std::min(a.Left + a.Width, b.Left + b.Width) - std::max(a.Left, b.Left);
+    const int h = std::min(a.Top + a.Height, b.Top + b.Height) - std::max(a.Top, b.Top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool Holds(const forms::Rect& outer, const forms::Rect& inner) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Left + inner.Width <= outer.Left + outer.Width &&
+           inner.Top + inner.Height <= outer.Top + outer.Height;
+}
+
+// Where a control is drawn on the screen: a label's, a button's and a check box's box as the
+// core fits it, any other's rectangle.
+forms::Rect DrawnBox(const TControl& control, const forms::LayoutScale& scale) {
+    switch (control.Kind()) {
+        case forms::ControlKind::Label: return forms::FitLabel(static_cast<const forms::TLabel&>(control), scale).Box;
+        case forms::ControlKind::Button:
+            return forms::FitButton(static_cast<const forms::TButton&>(control), scale).Box;
+        case forms::ControlKind::CheckBox:
+            return forms::FitCheckBox(static_cast<const forms::TCheckBox&>(control), scale).Box;
+        default: return forms::ScreenBounds(control, scale);
+    }
+}
+
+// What is wrong with a button's or a check box's caption in one window at a scale, a line per
+// fault: its letters come closer to the focus rectangle than FocusClearance, or its line leaves
+// the box; the box grown past its parent or into a neighbour that is no container, or its focus
+// rectangle on pixels it shares with one.
+std::vector<std::string> CaptionFaults(const TForm& form, const forms::LayoutScale& scale) {
+    std::vector<std::string> faults;
+    for (const auto& owned : form.Controls()) {
+        const TControl& control = *owned;
+        const bool button = control.Kind() == forms::ControlKind::Button;
+        if ((!button && control.Kind() != forms::ControlKind::CheckBox) || !control.VisibleOnForm()) continue;
+        const std::string where = form.Name() + "." + control.Name() + ": ";
+        const forms::CaptionFit fit = button ? forms::FitButton(static_cast<const forms::TButton&>(control), scale)
+                                             : forms::FitCheckBox(static_cast<const forms::TCheckBox&>(control), scale);
+        const forms::FontSpec& font = control.EffectiveFont();
+        const forms::Rect ink = forms::memory::Memory().InkOnScreen(
+            font, forms::memory::Memory().ScreenHeightOf(font, scale), control.Text());
+        const forms::Rect letters{fit.Caption.Left + ink.Left, fit.Caption.Top + ink.Top, ink.Width, ink.Height};
+        const forms::Rect focus{fit.Box.Left + fit.Focus.Left, fit.Box.Top + fit.Focus.Top, fit.Focus.Width,
+                                fit.Focus.Height};
+        const int clear = forms::FocusClearance(scale) + 1;  // the blank and the dotted line
+        const forms::Rect inside{fit.Focus.Left + clear, fit.Focus.Top + clear, fit.Focus.Width - 2 * clear,
+                                 fit.Focus.Height - 2 * clear};
+        if (!Holds(inside, letters)) faults.push_back(where + "letters touch the focus rectangle");
+        if (!Holds({0, 0, fit.Box.Width, fit.Box.Height}, fit.Focus)) faults.push_back(where + "focus outside the box");
+        if (!Holds({0, 0, fit.Box.Width, fit.Box.Height}, fit.Caption)) faults.push_back(where + "caption outside the box");
+        if (!button && fit.Focus.Left < forms::memory::Memory().CheckBoxSize(scale) + forms::FocusClearance(scale)) {
+            faults.push_back(where + "focus on the box");
+        }
+        if (!Holds(fit.Box, forms::ScreenBounds(control, scale))) faults.push_back(where + "smaller than its layout");
+        const TControl* parent = control.Parent();
+        if (parent && !Holds(forms::ScreenBounds(*parent, scale), fit.Box)) faults.push_back(where + "out of its parent");
+        for (const auto& other : form.Controls()) {
+            // Containers lie beneath: some controls are placed on the window over them.
+            if (other.get() == &control || !other->VisibleOnForm() || other->IsContainer()) continue;
+            // Neighbours the layout puts a pixel over each other stay so; more is the growth's.
+            const forms::Rect drawn = DrawnBox(*other, scale);
+            if (Shared(fit.Box, drawn) > Shared(forms::ScreenBounds(control, scale), drawn)) {
+                faults.push_back(where + "runs into " + other->Name());
+            }
+            // Where two share pixels either may be drawn over the other.
+            if (Shared(focus, drawn) > 0) faults.push_back(where + "focus under " + other->Name());
+        }
+    }
+    return faults;
+}
+
+TEST_F(LayoutTest, EveryButtonAndCheckBoxHoldsItsCaptionClearOfItsFocusRectangleAt96And144Dpi) {
+    RunProgram([] {
+        for (const auto& form : forms::Application->Forms()) {
+            form->Realise();
+            for (const double factor : {1.0, 1.5}) {
+                EXPECT_EQ(CaptionFaults(*form, forms::LayoutScale(factor)), std::vector<std::string>{})
+                    << form->Name() << " at " << factor;
+            }
+        }
+    });
 }
 
 TEST_F(LayoutTest, ALabelResizesToTheTextThatAHandlerGivesIt) {

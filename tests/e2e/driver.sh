@@ -12,6 +12,7 @@ DRIVER_DPI=96
 DRIVER_TOOL=""
 declare -gA LAYOUT_CLIENT=()  # caption -> "width height"
 declare -gA LAYOUT_RECT=()    # caption|control -> "left top width height"
+declare -gA LAYOUT_KIND=()    # caption|control -> its kind ("button", "check box", ...)
 declare -gA LAYOUT_MENU=()    # item -> "caption|menu item"
 declare -gA LAYOUT_FOCUS=()   # caption -> the names of its tab order, blank-separated
 KESTRIX_PID=""
@@ -40,6 +41,7 @@ driver_layout() {
     DRIVER_DPI=${2:-96}
     LAYOUT_CLIENT=()
     LAYOUT_RECT=()
+    LAYOUT_KIND=()
     LAYOUT_MENU=()
     LAYOUT_FOCUS=()
     local dump kind caption name a b c d e f
@@ -47,7 +49,10 @@ driver_layout() {
     while IFS=$'\t' read -r kind caption name a b c d e f; do
         case "$kind" in
             window) LAYOUT_CLIENT["$caption"]="$a $b" ;;
-            control) LAYOUT_RECT["$caption|$name"]="$b $c $d $e" ;;
+            control)
+                LAYOUT_RECT["$caption|$name"]="$b $c $d $e"
+                LAYOUT_KIND["$caption|$name"]=$a
+                ;;
             menu) LAYOUT_MENU["$name"]="$caption|$a $b" ;;
             focus) LAYOUT_FOCUS["$caption"]+="$name " ;;
         esac
@@ -93,10 +98,15 @@ client_origin() {
     WINDOW_Y=$Y
 }
 
+# A span from START of LENGTH has its middle within half a pixel of the span FROM to TO's:
+# near_middle START LENGTH FROM TO.
+near_middle() { [ $((2 * $1 + $2 - $3 - $4)) -ge -1 ] && [ $((2 * $1 + $2 - $3 - $4)) -le 1 ]; }
+
 # Prints the layout's name of the control at a rectangle of the window with this caption
 # ("left,top,right,bottom" in client pixels, as the window probe gives it): the control whose
-# rectangle it is or whose middle it shares (a button widened about its middle), else the
-# smallest that holds it, as a combo box holds its field. Prints nothing when no control holds it.
+# rectangle it is or grew into (a button about its middle, a check box to the right and about
+# its middle up and down, where the caption needs room), else the smallest that holds it, as a
+# combo box holds its field. Prints nothing when no control holds it.
 control_at() {
     local caption=$1 l t r b key x y w h area best="" best_area=0
     IFS=, read -r l t r b <<<"$2"
@@ -107,11 +117,12 @@ control_at() {
             echo "${key#*|}"
             return
         fi
-        # A button widened about its middle, where its caption would touch the focus rectangle.
-        if [ "$y $((y + h))" = "$t $b" ] && [ "$x" -ge "$l" ] && [ $((x + w)) -le "$r" ] &&
-            [ $(((2 * x + w) - (l + r))) -ge -1 ] && [ $(((2 * x + w) - (l + r))) -le 1 ]; then
-            echo "${key#*|}"
-            return
+        if [ "$x" -ge "$l" ] && [ "$y" -ge "$t" ] && [ $((x + w)) -le "$r" ] && [ $((y + h)) -le "$b" ] &&
+            near_middle "$y" "$h" "$t" "$b"; then
+            case "${LAYOUT_KIND[$key]}" in
+                button) if near_middle "$x" "$w" "$l" "$r"; then echo "${key#*|}"; return; fi ;;
+                "check box") if [ "$x" = "$l" ]; then echo "${key#*|}"; return; fi ;;
+            esac
         fi
         if [ "$x" -le "$l" ] && [ "$y" -le "$t" ] && [ $((x + w)) -ge "$r" ] && [ $((y + h)) -ge "$b" ]; then
             area=$((w * h))

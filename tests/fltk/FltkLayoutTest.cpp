@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "forms/Geometry.h"
 #include "windows/LocationDialog.h"
 #include "windows/RosterEditor.h"
 #include "windows/AboutWindow.h"
@@ -32,8 +33,12 @@ bool Shown(const TControl& control) {
     return true;
 }
 
-// The control's layout rectangle from the client origin, its parents' offsets added.
+// The control's layout rectangle from the client origin, its parents' offsets added; a button's
+// and a check box's as the core grows it for its caption in this font.
 Rect FromClient(const TControl& control) {
+    const LayoutScale scale;
+    if (control.Kind() == ControlKind::Button) return FitButton(static_cast<const TButton&>(control), scale).Box;
+    if (control.Kind() == ControlKind::CheckBox) return FitCheckBox(static_cast<const TCheckBox&>(control), scale).Box;
     Rect r = control.Bounds();
     for (const TControl* p = control.Parent(); p; p = p->Parent()) {
         r.Left += p->Bounds().Left;
