@@ -17,7 +17,7 @@ endif()
 list(APPEND kestrix_poison_fltk FL/Fl.H FL/x.H X11/Xlib.h)
 set(kestrix_poison_win32 windows.h winsock.h winsock2.h ws2tcpip.h windef.h winbase.h winuser.h
     wingdi.h winnt.h winreg.h winerror.h commctrl.h commdlg.h shellapi.h shlobj.h shlwapi.h
-    objbase.h ole2.h oleacc.h mmsystem.h)
+    objbase.h ole2.h oleacc.h mmsystem.h uxtheme.h vsstyle.h)
 
 function(kestrix_write_if_changed path content)
   if(EXISTS ${path})

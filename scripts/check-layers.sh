@@ -14,7 +14,7 @@ cd "$root"
 std_portable='algorithm|any|array|atomic|bitset|cassert|cctype|cerrno|cfloat|charconv|chrono|cinttypes|climits|clocale|cmath|cstddef|cstdint|cstdlib|cstring|cwchar|cwctype|deque|exception|functional|initializer_list|iterator|limits|list|map|memory|new|numeric|optional|queue|random|set|sstream|stack|stdexcept|string|string_view|tuple|type_traits|typeinfo|unordered_map|unordered_set|utility|variant|vector'
 std_all="$std_portable|cstdio|csignal|ctime|fstream|iostream|istream|ostream|iomanip|filesystem|thread|mutex|shared_mutex|condition_variable|future"
 posix='unistd\.h|fcntl\.h|dirent\.h|spawn\.h|pwd\.h|signal\.h|errno\.h|poll\.h|sys/[a-z_/]+\.h'
-win32='windows\.h|commctrl\.h|oleacc\.h|shellapi\.h|shlobj\.h|winreg\.h'
+win32='windows\.h|commctrl\.h|oleacc\.h|shellapi\.h|shlobj\.h|winreg\.h|uxtheme\.h|vsstyle\.h'
 fltk='FL/[A-Za-z_0-9]+\.[Hh]|X11/[A-Za-z_0-9/]+\.h'
 
 # folder, or one file | folders it may include | system headers it may include | what it is

@@ -33,6 +33,8 @@ public:
     virtual void Scrolled() {}
     virtual HBRUSH ControlColor(HDC dc);
     virtual void Draw(const DRAWITEMSTRUCT& /*item*/) {}
+    // A WM_NOTIFY from the control: true with its result where the kind answers it.
+    virtual bool Notified(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
     // An edit field selects its whole text when the focus comes to it as its window is shown or
     // from the program, as the dialog manager selects it when Tab brings the focus.
     virtual void SelectWhole() {}
