@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end on Windows: kestrix.exe under 32-bit wine in a private Xvfb, driven with xdotool as a user drives it.
 # Usage: scripts/e2e-windows.sh [BUILD_DIR]   (default build/windows; kestrix.exe is built there first)
-# Screenshots of every window, at 96 and 144 DPI, go to build/e2e-windows/; a failing step adds one.
+# Screenshots of every window, at 96 and 144 DPI, go to build/e2e-windows/, each button and check box
+# with its focus in focus-96/ and focus-144/ there; a failing step adds one.
 set -Eeu  # no pipefail: the display helpers pipe searches that may find nothing
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -28,6 +29,7 @@ export TMPDIR=$root/$out/wine-tmp
 mkdir -p "$TMPDIR"
 export HOME="${HOME:-$root/$out}"
 tool=$(layout_tool)
+FOCUS_CHECK=$(focus_check_tool)
 driver_layout "$tool"
 start_xvfb
 # A window manager, as a desktop has one: it frames, stacks and focuses the windows as wine asks.
@@ -458,6 +460,23 @@ timeout 60 wine reg query 'HKCU\Software\Kestrix\Settings' | tr -d '\r' | tee "$
 [ "$(reg_value Quakelocation)" = "$game_win" ] || fail "Quakelocation changed"
 [ "$(reg_value Total)" = 532 ] || fail "Total changed"
 
+# Every window once at each DPI (walk_every_window): in each the focus rectangle of every
+# button and check box clear of its caption (the pictures in $out/focus-DPI/), and each dialog's
+# picture with its labels inside it.
+dialog_shown() {
+  shot "$1" "windows-${DRIVER_DPI}dpi-$2"
+  expect_labels_inside "$1"
+}
+close_window() { keys "$1" alt+F4; }
+
+step "every window at 96 DPI: the focus rectangles clear of the captions, pictures, labels"
+start_kestrix
+wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
+walk_every_window "$out/focus-96" dialog_shown
+menu Exit1
+wait_exit "$KESTRIX_PID" 30
+KESTRIX_PID=""
+
 step "every window at 144 DPI"
 driver_layout "$tool" 144
 wine_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f
@@ -484,17 +503,8 @@ wait_window "Kestrix for Morvanel v1.1" 30 >/dev/null
 step "a start without a box: the launcher has the keyboard"
 expect_keyboard "Kestrix for Morvanel v1.1" "$(first_stop "Kestrix for Morvanel v1.1")"
 shot "Kestrix for Morvanel v1.1" windows-144dpi-launcher
-for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
-  "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
-  caption=${entry#*|}
-  menu "${entry%%|*}"
-  wait_window "$caption" 15 >/dev/null
-  name=$(tr 'A-Z ' 'a-z-' <<<"${caption% }" | tr -cd 'a-z0-9-')
-  shot "$caption" "windows-144dpi-$name"
-  expect_labels_inside "$caption"
-  keys "$caption" alt+F4
-  wait_no_window "$caption" 10
-done
+step "every window at 144 DPI: the focus rectangles clear of the captions, pictures, labels"
+walk_every_window "$out/focus-144" dialog_shown
 step "File > Exit ends the program with status 0"
 menu Exit1
 wait_exit "$KESTRIX_PID" 30

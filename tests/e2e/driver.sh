@@ -22,18 +22,20 @@ declare -F fail >/dev/null || fail() {
     exit 1
 }
 
-# The tool from the Linux build (it runs on the build machine for either product), built when
-# missing or stale. Prints its path.
-layout_tool() {
+# A tool from the Linux build (it runs on the build machine for either product), built when
+# missing or stale: host_tool TARGET PATH_IN_THE_BUILD. Prints its path.
+host_tool() {
     local root build
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
     build=$root/build/linux
     if [ ! -f "$build/build.ninja" ]; then
         (cd "$root" && cmake --preset linux >/dev/null) || return 1
     fi
-    cmake --build "$build" --target kestrix_layout_dump >/dev/null || return 1
-    echo "$build/tools/kestrix_layout_dump"
+    cmake --build "$build" --target "$1" >/dev/null || return 1
+    echo "$build/$2"
 }
+layout_tool() { host_tool kestrix_layout_dump tools/kestrix_layout_dump; }
+focus_check_tool() { host_tool kestrix_focus_check tests/e2e/kestrix_focus_check; }
 
 # Reads every window's layout at this DPI (default 96); call again when the DPI changes.
 driver_layout() {
@@ -228,4 +230,82 @@ menu() {
     else
         keys "$caption" F10 "${moves[@]}" Return
     fi
+}
+
+# Tabs once round the window with this caption, a picture of it at each stop, and finds in each
+# the button or check box whose focus rectangle is drawn (FOCUS_CHECK, the kestrix_focus_check
+# tool), against the window with no focus drawn: the pictures' lightest of each pixel, since the
+# focus only adds dark dots and each control is without it in some picture. Prints a line for each such control: its name, the focus
+# rectangle's dots, how many touch what is drawn, their box and the blank pixels between each
+# side and the caption; saves it zoomed as DIR/PREFIX-NAME.png. Fails when a dot touches
+# anything or when a button or check box of the tab order never showed its focus (but in a
+# window of one stop, which has no picture without the focus).
+focus_walk() {
+    local caption=$1 dir=$2 prefix=$3 chain i n key name x y w h areas=() pictures=() line seen=" " failed=0
+    read -r -a chain <<<"${LAYOUT_FOCUS["$caption"]}"
+    n=${#chain[@]}
+    mkdir -p "$dir/$prefix-states"
+    client_origin "$caption"
+    local dx=$((ORIGIN_X - WINDOW_X)) dy=$((ORIGIN_Y - WINDOW_Y))
+    for key in "${!LAYOUT_RECT[@]}"; do
+        [ "${key%%|*}" = "$caption" ] || continue
+        case "${LAYOUT_KIND[$key]}" in button | "check box") ;; *) continue ;; esac
+        read -r x y w h <<<"${LAYOUT_RECT[$key]}"
+        # Room for a control grown about its middle, or to the right.
+        areas+=("${key#*|}:$((dx + x - w / 4)),$((dy + y - $(scaled 4))),$((w + w / 2)),$((h + $(scaled 8)))")
+    done
+    xdotool mousemove 0 0  # no hover look, no hint
+    for ((i = 0; i <= n; i++)); do
+        sleep "$([ "$DRIVER_HOST" = wine ] && echo 0.5 || echo 0.2)"
+        import -window "$WINDOW_ID" -depth 8 "$dir/$prefix-states/$i.ppm"
+        pictures+=("$dir/$prefix-states/$i.ppm")
+        if [ "$i" -lt "$n" ]; then keys "$caption" Tab; fi
+    done
+    convert "${pictures[@]}" -evaluate-sequence max -depth 8 "$dir/$prefix-states/plain.ppm"
+    [ "$n" -gt 1 ] || { echo "$caption: one stop, no picture without the focus"; return 0; }
+    local dots touching box gaps l t r b margin
+    margin=$(scaled 6)
+    for ((i = 0; i <= n; i++)); do
+        line=$("$FOCUS_CHECK" "$dir/$prefix-states/plain.ppm" "${pictures[$i]}" "${areas[@]}") || return 1
+        [ "$line" != none ] || continue
+        read -r name dots touching box gaps <<<"$line"
+        [[ "$seen" == *" $name "* ]] && continue
+        seen+="$name "
+        echo "$caption|$name|$dots dots, $touching touching, box $box, gaps $gaps"
+        IFS=, read -r l t r b <<<"$box"
+        convert "${pictures[$i]}" -crop "$(printf '%dx%d%+d%+d' $((r - l + 1 + 2 * margin)) $((b - t + 1 + 2 * margin)) \
+            $((l - margin)) $((t - margin)))" +repage -scale 400% "$dir/$prefix-$name.png"
+        if [ "$touching" -gt 0 ] || [[ " $gaps " == *" 0 "* ]]; then
+            echo "FOCUS: in \"$caption\" the focus rectangle of $name touches what is drawn ($line)" >&2
+            failed=1
+        fi
+    done
+    for name in "${chain[@]}"; do
+        case "${LAYOUT_KIND["$caption|$name"]}" in button | "check box") ;; *) continue ;; esac
+        [[ "$seen" == *" $name "* ]] && continue
+        echo "FOCUS: in \"$caption\" $name never showed a focus rectangle" >&2
+        failed=1
+    done
+    return "$failed"
+}
+
+# The launcher and each dialog of its menu, each walked by focus_walk with its pictures in DIR;
+# a dialog is opened from the menu, handed to AFTER_SHOWN CAPTION NAME when that is given, and
+# closed with close_window CAPTION, which the script defines. Fails after the last window when
+# the walk failed in any.
+walk_every_window() {
+    local dir=$1 shown=${2:-} entry caption name failed=0
+    focus_walk "Kestrix for Morvanel v1.1" "$dir" launcher || failed=1
+    for entry in "Options1|Kestrix Settings" "EditBots1|Edit Bots" "GameplaySettings1|Gameplay Settings" \
+        "MorvanelReadme1|Morvanel Bot ReadMe.txt" "About2|About Kestrix "; do
+        caption=${entry#*|}
+        name=$(tr 'A-Z ' 'a-z-' <<<"${caption% }" | tr -cd 'a-z0-9-')
+        menu "${entry%%|*}"
+        window "$caption" >/dev/null
+        if [ -n "$shown" ]; then "$shown" "$caption" "$name"; fi
+        focus_walk "$caption" "$dir" "$name" || failed=1
+        close_window "$caption"
+        gone "$caption"
+    done
+    return "$failed"
 }

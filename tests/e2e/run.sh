@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end scenarios on the real kestrix under Xvfb: windows found by caption, controls clicked by name, results read from disk.
-# usage: run.sh SCENARIO KESTRIX WM_CLOSE SHOT_DIR LAYOUT_DUMP
+# usage: run.sh SCENARIO KESTRIX WM_CLOSE SHOT_DIR LAYOUT_DUMP FOCUS_CHECK
 set -eEuo pipefail
 scenario=$1
 KESTRIX=$(realpath "$2")
@@ -476,6 +476,35 @@ scenario_focus() {
     expect_stored Timecheckbox=1 Timebar=3
 }
 
+# At 96 and at 144 dpi the focus rectangle of every button and check box of every window keeps
+# clear of the caption's pixels (walk_every_window); the pictures of a failed walk are kept.
+close_window() { "$WM_CLOSE" "$(window "$1")"; }
+scenario_focus_rect() {
+    make_game
+    printf 'bot "Kestrel" male/grunt\r\n' >"$GAME/tavrin/bot.cfg"
+    printf 'Morvanel readme\r\n' >"$GAME/tavrin/readme.txt"
+    local dpi
+    for dpi in 96 144; do
+        step="focus rectangles at $dpi dpi"
+        echo "Xft.dpi: $dpi" | xrdb -merge
+        driver_layout "$LAYOUT_DUMP" "$dpi"
+        start_kestrix
+        if [ "$dpi" = 96 ]; then
+            answer_box "Quake2 directory message"
+            store_location "$GAME"
+            step="focus rectangles at $dpi dpi"
+        fi
+        window "$LAUNCHER" >/dev/null
+        walk_every_window "$T/focus-$dpi" || {
+            mkdir -p "$SHOTS" && cp -r "$T/focus-$dpi" "$SHOTS/focus-rect-$dpi"
+            fail "a focus rectangle touches a caption; the pictures are in $SHOTS/focus-rect-$dpi"
+        }
+        menu Exit1
+        wait_exit "$KESTRIX_PID" 10 || fail "the program did not end"
+        KESTRIX_PID=""
+    done
+}
+
 # Under a window manager a message box is as wide as its title bar needs for the caption.
 scenario_caption() {
     command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
@@ -505,7 +534,9 @@ scenario_caption() {
     kill "$wm" 2>/dev/null || true
 }
 
-driver_layout "$(realpath "$5")"
+LAYOUT_DUMP=$(realpath "$5")
+FOCUS_CHECK=$(realpath "$6")
+driver_layout "$LAYOUT_DUMP"
 start_xvfb
 case "$scenario" in
     launch) scenario_launch ;;
@@ -519,6 +550,7 @@ case "$scenario" in
     field-after-deletion) scenario_field_after_deletion ;;
     home) scenario_home ;;
     stale-wm) scenario_stale_wm ;;
+    focus-rect) scenario_focus_rect ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 echo "e2e $scenario: passed"
