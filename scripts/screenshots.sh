@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of every window of the real kestrix under a private Xvfb at 96 and at 144 dpi, into docs/screenshots/.
+# Screenshots of every window of the real kestrix under a private Xvfb at 96 and at 144 dpi, into docs/screenshots/;
+# each button and check box with the focus, zoomed, into build/screenshots/focus-96/ and focus-144/.
 # usage: scripts/screenshots.sh [path/to/kestrix]   (default: builds build/linux)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,9 +16,13 @@ mkdir -p "$OUT"
 source "$ROOT/tests/e2e/driver.sh"
 TOOL=$(layout_tool)
 driver_layout "$TOOL"
+FOCUS_CHECK=$(focus_check_tool)
+FOCUS_OUT="$ROOT/build/screenshots"
+rm -rf "$FOCUS_OUT"
 # Without a window manager a window's close box is this tool's message.
 cmake --build build/linux --target kestrix_wm_close >/dev/null
 WM_CLOSE=$ROOT/build/linux/tests/e2e/kestrix_wm_close
+close_window() { "$WM_CLOSE" "$(window "$1")"; }
 
 T=$(mktemp -d)
 cleanup() {
@@ -109,6 +114,10 @@ tour() {
     echo "docs/screenshots/launcher-custom-maps$at.png"
     xdotool key --delay 40 Down Down Return
     shot "$LAUNCHER" "launcher-picked-map$at"
+
+    # Each button and check box of every window with the focus, zoomed, and how near its focus
+    # rectangle comes to the caption.
+    walk_every_window "$FOCUS_OUT/focus-$DRIVER_DPI" || echo "a focus rectangle touches a caption (above)" >&2
 
     # The application error box: the roster is gone, so the editor cannot load it. It keeps the
     # text it had, which "Update Bot.cfg" would refuse to write into another file: its close box.
