@@ -109,9 +109,9 @@ Rect InkOf(const std::string& label, const FltkFont& font) {
     int width = 0, height = 0;
     MeasureLabel(label, font, width, height);
     if (width == 0) return {};
-    // Drawn black on white into a picture with a line's room about it, for a glyph that
-    // reaches out of its cell; every pixel not white is ink, its smoothed edges too.
-    const int pad = height, w = width + 2 * pad, h = height + 2 * pad;
+    // Drawn black on white into a picture with room about it for a glyph that reaches out of
+    // its cell; every pixel not white is ink, its smoothed edges too.
+    const int pad = std::max(2, height / 4), w = width + 2 * pad, h = height + 2 * pad;
     Fl_Offscreen picture = fl_create_offscreen(w, h);
     uchar* rgb = nullptr;
     {

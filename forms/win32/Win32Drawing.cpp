@@ -20,10 +20,10 @@ Rect Win32Backend::InkOnScreen(const FontSpec& font, int height, const std::stri
     DrawTextA(dc, caption.c_str(), -1, &cell, DT_CALCRECT | DT_SINGLELINE);
     Rect ink{};
     if (cell.right > 0) {
-        // Drawn black on white as the controls draw it, its accelerator underlined, with a
-        // line's room about it for a glyph that reaches out of its cell; every pixel not white
-        // is ink, its smoothed edges too.
-        const int pad = static_cast<int>(cell.bottom), w = static_cast<int>(cell.right) + 2 * pad,
+        // Drawn black on white as the controls draw it, its accelerator underlined, with room
+        // about it for a glyph that reaches out of its cell; every pixel not white is ink, its
+        // smoothed edges too.
+        const int pad = std::max(2, static_cast<int>(cell.bottom) / 4), w = static_cast<int>(cell.right) + 2 * pad,
                   h = static_cast<int>(cell.bottom) + 2 * pad;
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
