@@ -41,7 +41,7 @@ void SpacePress::Release(Fl_Button& button) {
     if (button.type() != FL_TOGGLE_BUTTON) button.value(0);
 }
 
-int ButtonWidget::handle(int event) {
+int PressButton::handle(int event) {
     if (event == FL_SHORTCUT) return 0;
     if (ByAnotherButton(event) || space_.Handle(*this, event)) return 1;
     return Fl_Button::handle(event);

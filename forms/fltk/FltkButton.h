@@ -21,19 +21,27 @@ private:
     bool held_ = false;
 };
 
-// A push button whose accelerator is the form's to handle (Alt with the letter), never FLTK's;
-// only the left button and the space bar, when let go, press it. Its caption and focus
-// rectangle go where the core fits them.
-class ButtonWidget : public Fl_Button {
+// A push button pressed as on the system's desktop: only the left button and the space bar,
+// when let go, press it; its accelerator is the form's to handle (Alt with the letter), never
+// FLTK's. The message box's OK is one.
+class PressButton : public Fl_Button {
 public:
-    explicit ButtonWidget(const FltkFont& font) : Fl_Button(0, 0, 1, 1), font_(font) {}
+    PressButton() : Fl_Button(0, 0, 1, 1) {}
     int handle(int event) override;
+
+private:
+    SpacePress space_;
+};
+
+// A form's push button: its caption and focus rectangle go where the core fits them.
+class ButtonWidget : public PressButton {
+public:
+    explicit ButtonWidget(const FltkFont& font) : font_(font) {}
     void draw() override;
 
     CaptionPlaces Places;
 
 private:
-    SpacePress space_;
     const FltkFont& font_;
 };
 

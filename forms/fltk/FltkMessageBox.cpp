@@ -133,7 +133,7 @@ MessageWindow::MessageWindow(const std::string& text, const std::string& caption
     if (icon_) new StopIcon(margin, margin, iconSize);
     new MessageText(*this, textBox_);
     // Pressed as the forms' buttons are, so that a held space bar's repeats reach no window below.
-    ok_ = new ButtonWidget;
+    ok_ = new PressButton;
     ok_->resize((width - bw) / 2, buttonTop, bw, bh);
     ok_->label("OK");
     ok_->labelfont(font_.Face);
